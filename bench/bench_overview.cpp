@@ -3,9 +3,9 @@
 #include "TBenchFixture.h"
 
 #include "core/TQVRDElementList.h"
-#include "mainwindow/TFrameOverview.h"
-#include "mainwindow/TImageList.h"
-#include "mainwindow/TOverviewModel.h"
+#include "mainwindow/overview/TFrameOverview.h"
+#include "mainwindow/overview/TOverviewModel.h"
+#include "mainwindow/widgets/TImageList.h"
 
 #include <QApplication>
 #include <QLineEdit>

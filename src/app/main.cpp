@@ -1,5 +1,5 @@
 #include "mainwindow/TFormMain.h"
-#include "mainwindow/TMessagePrompt.h"
+#include "mainwindow/widgets/TMessagePrompt.h"
 #include "session/TFreeRDPClient.h"
 #include "support/TQVAppInfo.h"
 

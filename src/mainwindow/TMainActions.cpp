@@ -1,6 +1,6 @@
-#include "TMainActions.h"
+#include "mainwindow/TMainActions.h"
 
-#include "TImageList.h"
+#include "mainwindow/widgets/TImageList.h"
 
 #include <QAction>
 #include <QActionGroup>

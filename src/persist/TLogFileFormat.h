@@ -1,12 +1,11 @@
 #pragma once
 
+#include "TLogLevel.h"
+
 #include <QString>
 #include <QStringView>
 
 #include <optional>
-
-/// The levels of event log entries, in the order callers pass them.
-enum class TLogLevel { Info = 0, Warning = 1, Error = 2, Connecting = 3, Disconnecting = 4, Start = 5, Stop = 6 };
 
 /// The kind of tray balloon an entry raises.
 enum class TBalloonKind { None, Information, Warning, Error };

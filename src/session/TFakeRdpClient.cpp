@@ -1,6 +1,6 @@
 #include "TFakeRdpClient.h"
 
-#include "core/TDisconnectReasons.h"
+#include "session/TDisconnectReasons.h"
 
 void TFakeRdpClient::Connect()
 {

@@ -1,6 +1,6 @@
 #include "TFreeRDPErrors.h"
 
-#include "core/TDisconnectReasons.h"
+#include "session/TDisconnectReasons.h"
 
 #include <freerdp/error.h>
 

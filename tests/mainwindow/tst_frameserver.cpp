@@ -1,7 +1,7 @@
 #include "../TestPrompt.h"
-#include "mainwindow/TFrameServer.h"
-#include "mainwindow/TImageList.h"
-#include "mainwindow/TNumberEdit.h"
+#include "mainwindow/editor/TFrameServer.h"
+#include "mainwindow/widgets/TImageList.h"
+#include "mainwindow/widgets/TNumberEdit.h"
 
 #include <QApplication>
 #include <QCheckBox>

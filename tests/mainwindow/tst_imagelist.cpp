@@ -1,4 +1,4 @@
-#include "mainwindow/TImageList.h"
+#include "mainwindow/widgets/TImageList.h"
 
 #include <QApplication>
 #include <QTest>

@@ -1,5 +1,5 @@
-#include "mainwindow/TImageList.h"
-#include "mainwindow/TLogView.h"
+#include "mainwindow/log/TLogView.h"
+#include "mainwindow/widgets/TImageList.h"
 #include "persist/TEventLog.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "mainwindow/TNavBar.h"
+#include "mainwindow/widgets/TNavBar.h"
 
 #include <QApplication>
 #include <QLabel>

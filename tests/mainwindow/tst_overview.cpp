@@ -1,8 +1,8 @@
 #include "core/TOverviewColumns.h"
 #include "core/TQVRDElementList.h"
-#include "mainwindow/TFrameOverview.h"
-#include "mainwindow/TImageList.h"
-#include "mainwindow/TOverviewModel.h"
+#include "mainwindow/overview/TFrameOverview.h"
+#include "mainwindow/overview/TOverviewModel.h"
+#include "mainwindow/widgets/TImageList.h"
 #include "persist/TIniFile.h"
 #include "support/TItemRoles.h"
 

@@ -1,5 +1,5 @@
-#include "mainwindow/TImageList.h"
-#include "mainwindow/TRibbon.h"
+#include "mainwindow/widgets/TImageList.h"
+#include "mainwindow/widgets/TRibbon.h"
 
 #include <QAction>
 #include <QApplication>

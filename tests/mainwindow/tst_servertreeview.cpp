@@ -2,9 +2,9 @@
 #include "core/TFolderScanner.h"
 #include "core/TQVRDElementList.h"
 #include "core/TServerTreeModel.h"
-#include "mainwindow/TImageList.h"
-#include "mainwindow/TServerSearch.h"
-#include "mainwindow/TServerTreeView.h"
+#include "mainwindow/servers/TServerSearch.h"
+#include "mainwindow/servers/TServerTreeView.h"
+#include "mainwindow/widgets/TImageList.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "mainwindow/TTrayIcon.h"
+#include "mainwindow/widgets/TTrayIcon.h"
 
 #include <QAction>
 #include <QApplication>

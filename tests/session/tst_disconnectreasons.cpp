@@ -1,4 +1,4 @@
-#include "core/TDisconnectReasons.h"
+#include "session/TDisconnectReasons.h"
 #include "session/TFreeRDPErrors.h"
 
 #include <QTest>

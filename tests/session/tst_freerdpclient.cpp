@@ -1,6 +1,6 @@
 #include "TScriptedPrompts.h"
 #include "TTestServer.h"
-#include "core/TDisconnectReasons.h"
+#include "session/TDisconnectReasons.h"
 #include "session/TFrameRDP.h"
 #include "session/TFreeRDPClient.h"
 

@@ -1,4 +1,4 @@
-#include "TImageList.h"
+#include "mainwindow/widgets/TImageList.h"
 
 #include <QHash>
 

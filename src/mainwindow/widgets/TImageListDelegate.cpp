@@ -1,6 +1,6 @@
-#include "TImageListDelegate.h"
+#include "mainwindow/widgets/TImageListDelegate.h"
 
-#include "TImageList.h"
+#include "mainwindow/widgets/TImageList.h"
 #include "support/TItemRoles.h"
 
 TImageListDelegate::TImageListDelegate(const TImageList& images, QObject* parent)

@@ -1,4 +1,4 @@
-#include "TRibbon.h"
+#include "mainwindow/widgets/TRibbon.h"
 
 #include <QAction>
 #include <QEvent>

@@ -1,10 +1,10 @@
-#include "TFrameOverview.h"
+#include "mainwindow/overview/TFrameOverview.h"
 
-#include "TImageList.h"
-#include "TImageListDelegate.h"
-#include "TOverviewModel.h"
-#include "TPaletteColor.h"
 #include "core/TOverviewColumns.h"
+#include "mainwindow/overview/TOverviewModel.h"
+#include "mainwindow/widgets/TImageList.h"
+#include "mainwindow/widgets/TImageListDelegate.h"
+#include "mainwindow/widgets/TPaletteColor.h"
 #include "persist/TIniFile.h"
 
 #include <QAction>

@@ -1,4 +1,4 @@
-#include "TNavBar.h"
+#include "mainwindow/widgets/TNavBar.h"
 
 #include <QToolButton>
 #include <QVBoxLayout>

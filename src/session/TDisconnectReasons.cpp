@@ -1,4 +1,4 @@
-#include "TDisconnectReasons.h"
+#include "session/TDisconnectReasons.h"
 
 namespace {
 struct Reason

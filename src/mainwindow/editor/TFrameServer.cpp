@@ -1,8 +1,8 @@
-#include "TFrameServer.h"
+#include "mainwindow/editor/TFrameServer.h"
 
-#include "TImageList.h"
-#include "TNumberEdit.h"
-#include "TPaletteColor.h"
+#include "mainwindow/widgets/TImageList.h"
+#include "mainwindow/widgets/TNumberEdit.h"
+#include "mainwindow/widgets/TPaletteColor.h"
 #include "support/IPrompt.h"
 
 #include <QButtonGroup>

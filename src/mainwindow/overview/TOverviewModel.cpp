@@ -1,8 +1,8 @@
-#include "TOverviewModel.h"
+#include "mainwindow/overview/TOverviewModel.h"
 
-#include "TImageList.h"
 #include "core/TOverviewColumns.h"
 #include "core/TQVRDElementList.h"
+#include "mainwindow/widgets/TImageList.h"
 #include "support/TAscii.h"
 #include "support/TItemRoles.h"
 

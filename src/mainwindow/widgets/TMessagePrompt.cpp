@@ -1,4 +1,4 @@
-#include "TMessagePrompt.h"
+#include "mainwindow/widgets/TMessagePrompt.h"
 
 #include <QApplication>
 #include <QFileDialog>

@@ -1,8 +1,8 @@
-#include "TServerSearch.h"
+#include "mainwindow/servers/TServerSearch.h"
 
-#include "TPaletteColor.h"
-#include "TServerTreeView.h"
 #include "core/TServerTreeModel.h"
+#include "mainwindow/servers/TServerTreeView.h"
+#include "mainwindow/widgets/TPaletteColor.h"
 
 #include <QAction>
 #include <QKeyEvent>

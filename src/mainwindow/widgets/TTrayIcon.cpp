@@ -1,4 +1,4 @@
-#include "TTrayIcon.h"
+#include "mainwindow/widgets/TTrayIcon.h"
 
 #include <QMenu>
 #include <QSystemTrayIcon>

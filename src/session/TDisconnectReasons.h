@@ -1,6 +1,6 @@
 #pragma once
 
-#include "persist/TLogFileFormat.h"
+#include "persist/TLogLevel.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
-#include "TServerTreeView.h"
+#include "mainwindow/servers/TServerTreeView.h"
 
-#include "TImageListDelegate.h"
 #include "core/TServerTreeModel.h"
 #include "core/TTreeMove.h"
+#include "mainwindow/widgets/TImageListDelegate.h"
 
 #include <QDropEvent>
 #include <QHelpEvent>

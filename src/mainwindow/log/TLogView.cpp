@@ -1,6 +1,6 @@
-#include "TLogView.h"
+#include "mainwindow/log/TLogView.h"
 
-#include "TImageListDelegate.h"
+#include "mainwindow/widgets/TImageListDelegate.h"
 #include "persist/TEventLog.h"
 
 #include <QHeaderView>

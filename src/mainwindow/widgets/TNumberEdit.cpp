@@ -1,4 +1,4 @@
-#include "TNumberEdit.h"
+#include "mainwindow/widgets/TNumberEdit.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

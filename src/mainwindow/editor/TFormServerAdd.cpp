@@ -1,7 +1,7 @@
-#include "TFormServerAdd.h"
+#include "mainwindow/editor/TFormServerAdd.h"
 
-#include "TFrameServer.h"
-#include "TImageList.h"
+#include "mainwindow/editor/TFrameServer.h"
+#include "mainwindow/widgets/TImageList.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>

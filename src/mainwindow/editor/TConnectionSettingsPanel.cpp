@@ -1,8 +1,8 @@
-#include "TConnectionSettingsPanel.h"
+#include "mainwindow/editor/TConnectionSettingsPanel.h"
 
-#include "TFrameServer.h"
-#include "TImageList.h"
-#include "TPaletteColor.h"
+#include "mainwindow/editor/TFrameServer.h"
+#include "mainwindow/widgets/TImageList.h"
+#include "mainwindow/widgets/TPaletteColor.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
