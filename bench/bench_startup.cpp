@@ -6,6 +6,7 @@
 #include "core/TAppCore.h"
 #include "mainwindow/TFormMain.h"
 #include "mainwindow/TMainActions.h"
+#include "mainwindow/servers/TTreeRefresh.h"
 
 #include <QAction>
 #include <QApplication>
@@ -53,7 +54,7 @@ int main(int argc, char* argv[])
     qint64 startupWorst = 0;
     QElapsedTimer refresh;
     qint64 refreshMs = 0;
-    QObject::connect(&form, &TFormMain::refreshed, [&] {
+    QObject::connect(&form.Refresh(), &TTreeRefresh::refreshed, [&] {
         refreshMs = refresh.elapsed();
         QTimer::singleShot(1000, &app, &QApplication::quit);
     });

@@ -2,6 +2,7 @@
 
 #include "support/IPrompt.h"
 
+#include <QList>
 #include <QStringList>
 
 /// Answers questions as the test says and records every message and question.
@@ -11,14 +12,17 @@ public:
     bool answer = true;
     QStringList messages;
     QStringList questions;
+    /// The picture of every question, in order.
+    QList<Kind> questionKinds;
     /// What the file and folder choosers return (empty: cancelled); their captions are recorded.
     QString chosenPath;
     QStringList choosers;
 
     void ShowMessage(const QString& text, Kind) override { messages.append(text); }
-    bool Confirm(const QString& caption, const QString& text) override
+    bool Confirm(const QString& caption, const QString& text, Kind kind = Kind::Question) override
     {
         questions.append(caption + u'|' + text);
+        questionKinds.append(kind);
         return answer;
     }
     QString ChooseFile(const QString& start) override

@@ -13,6 +13,13 @@ TAppCore::TAppCore(const TQVAppInfo& appInfo, IPrompt& prompt)
 {
     Log.SetDateFormat(Dates);
     Log.SetBalloonsEnabled([this] { return Options.ShowLogEventsAsBallonHints; });
+    m_tagsRebuild.setSingleShot(true);
+    m_tagsRebuild.setInterval(0);
+    QObject::connect(&m_tagsRebuild, &QTimer::timeout, &Tags, [this] {
+        if (List)
+            Tags.BuildTagsTree(*List);
+    });
+    QObject::connect(&Events, &TConnectionEvents::elementChanged, &m_tagsRebuild, qOverload<>(&QTimer::start));
 }
 
 TAppCore::~TAppCore()
@@ -42,11 +49,13 @@ void TAppCore::Startup(const std::function<void()>& logLoaded)
     m_hadSettingsFile = QFileInfo::exists(startDir + SettingsFileName);
     Store = std::make_unique<TIniFile>(startDir + SettingsFileName);
     Layout = std::make_unique<TIniFile>(startDir + LayoutFileName);
-    Settings = std::make_unique<TQVSettings>(*Store, Options, LogEvents, *List, Dates);
+    Settings = std::make_unique<TQVSettings>(*Store, Options, LogEvents, Dates);
+    History = std::make_unique<THistory>(*List, *Settings);
     if (!Store->LoadError().isEmpty())
         m_prompt.ShowMessage(Store->LoadError(), IPrompt::Kind::Error);
     Settings->ReadFavorites();
-    Options.LoadOptions(*Store);
+    Settings->LoadOptions();
+    Settings->ReadHistory();
 
     const QString root = ConnectionRootFolder();
     // One level only: a root whose parent is missing is a typing error more likely than a wish.
@@ -74,9 +83,21 @@ void TAppCore::ApplyListing(TFolderListing& listing)
     if (!m_scanner)
         return;
     ++m_treeGeneration;
-    reportScanErrors(m_scanner->Apply(ConnectionRootFolder(), listing, Settings.get()));
+    reportScanErrors(m_scanner->Apply(ConnectionRootFolder(), listing));
+    if (History)
+        History->ApplyStoredDays(m_scanner->Created());
     Tree.SetFolderCaptions(Options.FoldertextWithCount);
+    m_tagsRebuild.stop();
     Tags.BuildTagsTree(*List);
+    Q_EMIT Events.elementsRebuilt();
+}
+
+void TAppCore::LoadWindowSettings(IWindowSettings* window)
+{
+    if (!Settings)
+        return;
+    Settings->LoadSettings(window);
+    History->LinkRecentFiles();
 }
 
 void TAppCore::TakeListingInBackground(std::function<void(TFolderListing*)> ready)
@@ -128,7 +149,8 @@ bool TAppCore::CloseQuery()
         return true;
     const bool close =
         m_prompt.Confirm(QStringLiteral("Confirm Application Close"),
-                         QStringLiteral("You have open RDP Sessions. Do you realy want to close the application?"));
+                         QStringLiteral("You have open RDP Sessions. Do you realy want to close the application?"),
+                         IPrompt::Kind::Error);
     m_closing = close;
     return close;
 }
@@ -139,11 +161,16 @@ void TAppCore::Shutdown(IWindowSettings* window)
     ++m_treeGeneration;
     Log.AddLog({}, QStringLiteral("Application Stop"), {}, TLogLevel::Stop);
     if (Settings) {
+        History->PrepareSave();
         if (TStatus saved = Settings->SaveSettings(window); !saved)
             m_prompt.ShowMessage(saved.error(), IPrompt::Kind::Error);
     }
+    // Nothing may point at an element once they are freed, also while a message box below waits.
+    Q_EMIT Events.listReleased();
+    m_tagsRebuild.stop();
     // Freeing the elements ends every session without asking.
     m_scanner.reset();
+    History.reset();
     Settings.reset();
     List.reset();
     if (TStatus saved = Log.SaveLog(AppInfo.StartDir() + LogFileName); !saved)

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "TConnectionEvents.h"
 #include "TFolderListing.h"
 #include "TFolderScanner.h"
+#include "THistory.h"
 #include "TQVRDElementList.h"
 #include "TServerTreeModel.h"
 #include "TTagsTreeModel.h"
@@ -16,6 +18,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QThread>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -50,6 +53,10 @@ public:
     void TakeListingInBackground(std::function<void(TFolderListing*)> ready);
     /// `RefreshConnections` from a listing taken beforehand.
     void ApplyListing(TFolderListing& listing);
+    /// Files below the root folder were changed by the program: a listing taken before is out of date.
+    void NoteFilesChanged() { ++m_treeGeneration; }
+    /// What the window brings back at its first activation (layout, columns, log events, recent lists).
+    void LoadWindowSettings(IWindowSettings* window);
     /// Whether the window may close: without connected sessions at once, otherwise when the user agrees.
     bool CloseQuery();
     /// Closing flag, "Application Stop", settings saved, connections freed (ending every session), log saved.
@@ -63,6 +70,8 @@ public:
 
     const TQVAppInfo& AppInfo;
     TDateFormat Dates;
+    /// Announces changes of the connections to the views that show them.
+    TConnectionEvents Events;
     TEventLog Log;
     TOptions Options;
     TLogEventTable LogEvents;
@@ -72,11 +81,14 @@ public:
     std::unique_ptr<TIniFile> Store;
     std::unique_ptr<TIniFile> Layout;
     std::unique_ptr<TQVSettings> Settings;
+    std::unique_ptr<THistory> History;
 
 private:
     void reportScanErrors(const QList<TScanError>& errors);
 
     IPrompt& m_prompt;
+    /// Many changes in one go (a multi edit) rebuild the tags tree once.
+    QTimer m_tagsRebuild;
     std::unique_ptr<TFolderScanner> m_scanner;
     /// Receives the listings of background refreshes; deleting it drops those still on their way.
     QObject m_listingReceiver;

@@ -25,9 +25,12 @@ void take(TFolderListing& listing, const QString& folder, bool recursive, QStrin
     std::vector<Entry> folders;
     std::vector<Entry> files;
     for (Entry& entry : TDirListing::list(folder)) {
-        if (entry.isDir)
+        // An entry whose name does not decode cannot be reached by any path we could build, so it is
+        // reported with the files that cannot be read; an undecodable folder is not entered.
+        if (entry.isDir && !entry.undecodable)
             folders.push_back(std::move(entry));
-        else if (entry.isFile && TFolderListing::IsConnectionFileName(entry.name))
+        else if ((entry.isFile && TFolderListing::IsConnectionFileName(entry.name)) ||
+                 (entry.isDir && entry.undecodable && recursive))
             files.push_back(std::move(entry));
     }
     sortByName(folders);
@@ -52,9 +55,17 @@ void take(TFolderListing& listing, const QString& folder, bool recursive, QStrin
     for (Entry& entry : files) {
         TFolderListing::File& added = listing.Files.emplace_back();
         added.Name = std::move(entry.name);
+        const QString path = folder + added.Name;
+        if (entry.undecodable) {
+            added.Error = (entry.isDir ? QStringLiteral("The name of the folder \"%1\" is not valid in the file-name "
+                                                        "encoding, so its connection files cannot be read.")
+                                       : QStringLiteral("The name of \"%1\" is not valid in the file-name encoding, "
+                                                        "so the file cannot be read."))
+                              .arg(path);
+            continue;
+        }
         if (!isKnown)
             continue;
-        const QString path = folder + added.Name;
         if (isKnown(path))
             continue;
         auto record = TRDPFile::Create(path);

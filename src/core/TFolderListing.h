@@ -20,12 +20,15 @@ public:
         /// What the folder holds; none when it is not entered (a link back into the scanned chain).
         std::unique_ptr<TFolderListing> Listing;
     };
+    /// A connection file, or an entry that is reported instead of listed: a connection file or folder whose
+    /// name is not valid in the file-name encoding (its Name shows the bad bytes as "\xHH" and Error says so).
     struct File
     {
         QString Name;
         /// Read ahead for a file the list did not know; otherwise none.
         std::unique_ptr<TRDPFile> Record;
-        /// Why reading ahead failed; empty when it was not tried or worked.
+        /// Why the entry cannot be read (always set for an undecodable name); empty when reading ahead was not
+        /// tried or worked.
         QString Error;
     };
 

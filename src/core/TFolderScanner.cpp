@@ -2,7 +2,6 @@
 
 #include "TFolderListing.h"
 #include "TQVRDElementList.h"
-#include "persist/TQVSettings.h"
 #include "support/TPath.h"
 
 TFolderScanner::TFolderScanner(TQVRDElementList& list, TServerTreeModel& tree)
@@ -10,21 +9,20 @@ TFolderScanner::TFolderScanner(TQVRDElementList& list, TServerTreeModel& tree)
     , m_tree(tree)
 {}
 
-QList<TScanError> TFolderScanner::RefreshConnections(const QString& rootFolder, TQVSettings* history)
+QList<TScanError> TFolderScanner::RefreshConnections(const QString& rootFolder)
 {
     TFolderListing listing = TFolderListing::Take(rootFolder, true);
-    return Apply(rootFolder, listing, history);
+    return Apply(rootFolder, listing);
 }
 
-QList<TScanError> TFolderScanner::Apply(const QString& rootFolder, TFolderListing& listing, TQVSettings* history)
+QList<TScanError> TFolderScanner::Apply(const QString& rootFolder, TFolderListing& listing)
 {
     m_errors.clear();
+    m_created.clear();
     m_tree.BeginRebuild();
     if (!rootFolder.isEmpty())
         add(TPath::withTrailingDelimiter(rootFolder), listing, nullptr);
     m_tree.EndRebuild();
-    if (history)
-        history->ApplyHistory();
     return m_errors;
 }
 
@@ -46,19 +44,22 @@ void TFolderScanner::add(const QString& folder, TFolderListing& listing, TTreeMo
 
     for (TFolderListing::File& entry : listing.Files) {
         const QString path = folder + entry.Name;
+        // A name the listing could not read stands escaped in `path`: it must not match a real file's name.
+        if (!entry.Error.isEmpty() && !entry.Record) {
+            m_errors.append({path, entry.Error});
+            continue;
+        }
         TQVRDElement* element = m_list.FindByFileName(path);
         if (!element) {
             if (entry.Record) {
                 element = m_list.Add(std::move(entry.Record));
-            } else if (!entry.Error.isEmpty()) {
-                m_errors.append({path, entry.Error});
-                continue;
             } else if (auto added = m_list.Add(path)) {
                 element = added.value();
             } else {
                 m_errors.append({path, added.error()});
                 continue;
             }
+            m_created.append(element);
             if (m_elementCreated)
                 m_elementCreated(element);
         }

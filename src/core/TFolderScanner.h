@@ -10,7 +10,6 @@
 class TFolderListing;
 class TQVRDElement;
 class TQVRDElementList;
-class TQVSettings;
 
 /// A connection file the scan could not read, and why.
 struct TScanError
@@ -29,12 +28,13 @@ public:
     /// Called for every element the scan creates (the window wires its session events here).
     void SetElementCreated(std::function<void(TQVRDElement*)> callback) { m_elementCreated = std::move(callback); }
 
-    /// Rebuilds the tree from the root folder, then gives every connection named in the stored history its
-    /// last-used date. A missing or unlistable root gives an empty tree. Files that cannot be read are left
-    /// out and reported; the scan goes on.
-    QList<TScanError> RefreshConnections(const QString& rootFolder, TQVSettings* history = nullptr);
+    /// Rebuilds the tree from the root folder. A missing or unlistable root gives an empty tree. Files that
+    /// cannot be read are left out and reported; the scan goes on.
+    QList<TScanError> RefreshConnections(const QString& rootFolder);
     /// The same from a listing taken beforehand (possibly on another thread); the listing is used up.
-    QList<TScanError> Apply(const QString& rootFolder, TFolderListing& listing, TQVSettings* history = nullptr);
+    QList<TScanError> Apply(const QString& rootFolder, TFolderListing& listing);
+    /// The elements the last scan created.
+    const QList<TQVRDElement*>& Created() const { return m_created; }
 
     /// Adds the nodes of one folder below `parent` (the top level for none): folders first, then
     /// connection files, each group by name without regard to case.
@@ -46,5 +46,6 @@ private:
     TQVRDElementList& m_list;
     TServerTreeModel& m_tree;
     QList<TScanError> m_errors;
+    QList<TQVRDElement*> m_created;
     std::function<void(TQVRDElement*)> m_elementCreated;
 };

@@ -36,6 +36,15 @@ void TQVRDElement::SetName(const QString& name)
         m_list->nameChanged(this, oldName);
 }
 
+void TQVRDElement::AdoptRecord(TRDPFile record)
+{
+    const QString oldFileName = m_rdpFile->FileName;
+    record.SetFileNameObserver(nullptr);
+    *m_rdpFile = std::move(record);
+    if (m_list)
+        m_list->recordAdopted(this, oldFileName);
+}
+
 bool TQVRDElement::MatchesFilter(const QString& filter) const
 {
     return filter.isEmpty() || MatchesUpperFilter(TAscii::upper(filter));

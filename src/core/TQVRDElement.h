@@ -35,6 +35,8 @@ public:
     const QString& Name() const { return m_name; }
     /// Gives the element another connection name; the file is not touched.
     void SetName(const QString& name);
+    /// Takes the values and the path of a record that was written to disk in place of its own.
+    void AdoptRecord(TRDPFile record);
 
     TRDPFile& RdpFile() { return *m_rdpFile; }
     const TRDPFile& RdpFile() const { return *m_rdpFile; }

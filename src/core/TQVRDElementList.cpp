@@ -29,7 +29,7 @@ TQVRDElement* TQVRDElementList::append(std::unique_ptr<TQVRDElement> element)
     TQVRDElement* e = element.get();
     e->m_list = this;
     e->m_position = qsizetype(m_items.size());
-    e->RdpFile().SetFileNameObserver([this, e](const QString& oldFileName) { fileNameChanged(e, oldFileName); });
+    observeFileName(e);
     m_byNumber.insert(e->Number(), e);
     indexInsert(m_byFileName, e->RdpFile().FileName, e);
     indexInsert(m_byName, e->Name(), e);
@@ -155,6 +155,19 @@ void TQVRDElementList::fileNameChanged(TQVRDElement* element, const QString& old
 {
     indexRemove(m_byFileName, oldFileName, element);
     indexInsert(m_byFileName, element->RdpFile().FileName, element);
+}
+
+void TQVRDElementList::observeFileName(TQVRDElement* element)
+{
+    element->RdpFile().SetFileNameObserver(
+        [this, element](const QString& oldFileName) { fileNameChanged(element, oldFileName); });
+}
+
+void TQVRDElementList::recordAdopted(TQVRDElement* element, const QString& oldFileName)
+{
+    observeFileName(element);
+    if (element->RdpFile().FileName != oldFileName)
+        fileNameChanged(element, oldFileName);
 }
 
 void TQVRDElementList::indexInsert(Index& index, const QString& key, TQVRDElement* element)

@@ -74,6 +74,8 @@ private:
     TQVRDElement* append(std::unique_ptr<TQVRDElement> element);
     void nameChanged(TQVRDElement* element, const QString& oldName);
     void fileNameChanged(TQVRDElement* element, const QString& oldFileName);
+    void recordAdopted(TQVRDElement* element, const QString& oldFileName);
+    void observeFileName(TQVRDElement* element);
     static void indexInsert(Index& index, const QString& key, TQVRDElement* element);
     static void indexRemove(Index& index, const QString& key, TQVRDElement* element);
     static TQVRDElement* firstOf(const Index& index, const QString& key);

@@ -4,6 +4,7 @@
 #include "support/TAtomicFile.h"
 #include "support/TDelimitedText.h"
 #include "support/TPath.h"
+#include "support/TSingleLine.h"
 #include "support/TTextCodec.h"
 
 #include <QFile>
@@ -287,11 +288,15 @@ QByteArray TRDPFile::ToBytes()
 
 TStatus TRDPFile::SaveAs(const QString& path)
 {
+    // The path becomes the record's only once the file is there: a failed rename leaves the record, and
+    // everyone who follows its file name, with the file it still has.
+    if (TStatus written = TAtomicFile::write(path, ToBytes()); !written)
+        return written;
     const QString oldFileName = FileName;
     FileName = path;
     if (oldFileName != path && m_fileNameObserver)
         m_fileNameObserver(oldFileName);
-    return TAtomicFile::write(path, ToBytes());
+    return {};
 }
 
 QString TRDPFile::GetText() const
@@ -320,11 +325,18 @@ TRDPFile::KeyInfo TRDPFile::Key(int index)
 QString TRDPFile::ValueText(int index) const
 {
     const KeyRow& row = kKeys[index];
+    // A line break in a value would end its line and start another key; the fields may hold one however
+    // they were filled (editor, import, multi edit), so the blanks go in here, where every line is made.
     switch (row.type) {
     case KeyType::Text:
-        return this->*row.textField;
-    case KeyType::TagList:
-        return TagsToText(Tags);
+        return TSingleLine::flatten(this->*row.textField);
+    case KeyType::TagList: {
+        // Entry by entry, so that a tag with a break inside gets quoted as one tag with a blank.
+        QStringList tags = Tags;
+        for (QString& tag : tags)
+            tag = TSingleLine::flatten(tag);
+        return TagsToText(tags);
+    }
     case KeyType::Integer:
         return QString::number(this->*row.intField);
     }

@@ -35,9 +35,11 @@ public:
     TStatus LoadFromBytes(const QByteArray& bytes);
     /// Stamps `LastWriteTime` with now, then writes to `FileName`.
     TStatus Save();
-    /// Writes the fields to the path (atomically) and makes it the record's file.
+    /// Writes the fields to the path (atomically); only when that succeeded the path becomes the record's
+    /// `FileName` and the file-name observer hears of it. `Lines` holds the new lines either way.
     TStatus SaveAs(const QString& path);
-    /// The bytes `SaveAs` writes: UTF-16LE with a byte-order mark, CR LF after every line.
+    /// The bytes `SaveAs` writes: UTF-16LE with a byte-order mark, CR LF after every line; line breaks
+    /// inside values are written as blanks.
     QByteArray ToBytes();
 
     QString GetText() const;
@@ -46,7 +48,8 @@ public:
     /// The 47 keys in the order `SaveAs` writes them.
     static int KeyCount();
     static KeyInfo Key(int index);
-    /// The value of the key as the file would hold it (decimal integer, text, tag-list text).
+    /// The value of the key as the file would hold it (decimal integer, text, tag-list text), always one
+    /// line: line-ending characters become blanks.
     QString ValueText(int index) const;
 
     /// Called with the old path whenever `SaveAs` gives the record another path.

@@ -34,7 +34,8 @@ std::optional<TTreeMove> TTreeMove::Plan(const TServerTreeModel& tree, const TQV
 
 TStatus TTreeMove::Execute() const
 {
-    if (!TFileMove::MoveInto(Source, TargetFolder))
-        return TStatus::Failure(QStringLiteral("Error moving file!"));
+    // The reason follows the message, so the user learns what stopped the move and which file it was.
+    if (TStatus moved = TFileMove::MoveInto(Source, TargetFolder); !moved)
+        return TStatus::Failure(QStringLiteral("Error moving file!\n\n") + moved.error());
     return {};
 }

@@ -23,6 +23,7 @@ struct TTreeMove
     static std::optional<TTreeMove> Plan(const TServerTreeModel& tree, const TQVRDElementList& list,
                                          const QModelIndex& dragged, const QModelIndex& target,
                                          const QString& rootFolder);
-    /// Moves on disk; "Error moving file!" when it cannot, and then nothing has moved.
+    /// Moves on disk; "Error moving file!" followed by the file and the reason when it cannot, and then
+    /// nothing has moved.
     TStatus Execute() const;
 };

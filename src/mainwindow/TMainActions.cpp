@@ -1,6 +1,7 @@
 #include "mainwindow/TMainActions.h"
 
 #include "mainwindow/widgets/TImageList.h"
+#include "mainwindow/widgets/TRibbon.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -51,6 +52,13 @@ TMainActions::TMainActions(const TImageList& images, QObject* parent)
     }
     acFullExpand = make("acFullExpand", QStringLiteral("Full expand"), TImageList::FolderOpen);
     acFullCollapse = make("acFullCollapse", QStringLiteral("Full collapse"), TImageList::FolderClosed);
+    mitOverviewEditServer = make("mitOverviewEditServer", QStringLiteral("Edit Server"), TImageList::ServerSelected);
+    for (const QString& scheme : TRibbon::ColorSchemes) {
+        auto* action = new QAction(TRibbon::SchemeSwatch(scheme), scheme, this);
+        action->setObjectName(QStringLiteral("blb") + scheme);
+        action->setData(scheme);
+        m_schemes.append(action);
+    }
 
     acImport = make("acImport", QStringLiteral("Import"), -1, false);
     acExport = make("acExport", QStringLiteral("Export"), -1, false);

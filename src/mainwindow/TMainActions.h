@@ -45,6 +45,8 @@ public:
     QAction* ac1024_1280;
     QAction* acFullExpand;
     QAction* acFullCollapse;
+    /// "Edit Server" of the overview's popup ("Edit Servers" for several rows).
+    QAction* mitOverviewEditServer;
     // Tools and application
     QAction* acImport;
     QAction* acExport;
@@ -53,9 +55,12 @@ public:
     QAction* acClose;
 
     QList<QAction*> WorkingSizeCommands() const;
+    /// One command per colour scheme, in the order of `TRibbon::ColorSchemes`; its data is the scheme's name.
+    const QList<QAction*>& ColorSchemeCommands() const { return m_schemes; }
 
 private:
     QAction* make(const char* name, const QString& caption, int image = -1, bool available = true);
 
     const TImageList& m_images;
+    QList<QAction*> m_schemes;
 };

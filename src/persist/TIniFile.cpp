@@ -2,10 +2,12 @@
 
 #include "support/TAtomicFile.h"
 #include "support/TDateFormat.h"
+#include "support/TSingleLine.h"
 #include "support/TTextCodec.h"
 
 #include <QFile>
 
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -14,19 +16,121 @@ QString fold(const QString& name)
     return name.trimmed().toCaseFolded();
 }
 
-/// The key of a "key=value" line, or an empty text for any other line.
-QString keyOf(const QString& line)
+/// Key names are matched as decoded, blanks included: " web" and "web" are two keys.
+QString foldKey(const QString& key)
 {
-    const QString trimmed = line.trimmed();
-    if (trimmed.isEmpty() || trimmed.startsWith(u';') || trimmed.startsWith(u'['))
-        return {};
-    const qsizetype eq = line.indexOf(u'=');
-    return eq < 0 ? QString() : line.left(eq).trimmed();
+    return key.toCaseFolded();
 }
 
-QString valueOf(const QString& line)
+bool isControlOrLineBreak(QChar c)
 {
-    QString value = line.mid(line.indexOf(u'=') + 1).trimmed();
+    return c.category() == QChar::Other_Control || TSingleLine::isLineBreak(c);
+}
+
+bool needsEncoding(const QString& key)
+{
+    if (key.isEmpty() || key.front().isSpace() || key.back().isSpace() || key.front() == u'[' || key.front() == u';')
+        return true;
+    return std::any_of(key.cbegin(), key.cend(), [](QChar c) { return c == u'=' || isControlOrLineBreak(c); });
+}
+
+/// The key as it is written before the "=" of its line; see the class comment.
+QString encodeKey(const QString& key)
+{
+    if (!needsEncoding(key))
+        return key;
+    qsizetype first = 0;
+    while (first < key.size() && key[first].isSpace())
+        ++first;
+    qsizetype last = key.size() - 1;
+    while (last >= first && key[last].isSpace())
+        --last;
+    QString encoded(1, u'=');
+    for (qsizetype i = 0; i < key.size(); ++i) {
+        const QChar c = key[i];
+        if (c == u'%' || c == u'=' || isControlOrLineBreak(c) || i < first || i > last) {
+            for (const char byte : QString(c).toUtf8())
+                encoded += u'%' + QString::number(quint8(byte), 16).toUpper().rightJustified(2, u'0');
+        } else {
+            encoded += c;
+        }
+    }
+    return encoded;
+}
+
+int hexDigit(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (u >= u'A' && u <= u'F')
+        return u - u'A' + 10;
+    if (u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
+    return -1;
+}
+
+/// The key of an encoded spelling (without its leading "="), or none when it is not one: a bad escape or
+/// bytes that are no UTF-8. Such lines stay the unknown lines they were.
+std::optional<QString> decodeKey(QStringView encoded)
+{
+    QString key;
+    QByteArray bytes;
+    for (qsizetype i = 0; i <= encoded.size(); ++i) {
+        if (i < encoded.size() && encoded[i] == u'%') {
+            const int high = i + 2 < encoded.size() ? hexDigit(encoded[i + 1]) : -1;
+            const int low = high >= 0 ? hexDigit(encoded[i + 2]) : -1;
+            if (low < 0)
+                return std::nullopt;
+            bytes += char(high * 16 + low);
+            i += 2;
+            continue;
+        }
+        if (!bytes.isEmpty()) {
+            const QString decoded = QString::fromUtf8(bytes);
+            if (decoded.toUtf8() != bytes)
+                return std::nullopt;
+            key += decoded;
+            bytes.clear();
+        }
+        if (i < encoded.size())
+            key += encoded[i];
+    }
+    return key;
+}
+
+struct KeyLine
+{
+    QString key;
+    qsizetype valueAt = 0;
+};
+
+/// The key of a "key=value" line and where its value begins, or none for any other line.
+std::optional<KeyLine> parseKeyLine(const QString& line)
+{
+    qsizetype start = 0;
+    while (start < line.size() && line[start].isSpace())
+        ++start;
+    if (start == line.size() || line[start] == u';' || line[start] == u'[')
+        return std::nullopt;
+    if (line[start] == u'=') {
+        const qsizetype close = line.indexOf(u'=', start + 1);
+        if (close < 0)
+            return std::nullopt;
+        std::optional<QString> key = decodeKey(QStringView(line).mid(start + 1, close - start - 1).trimmed());
+        if (!key)
+            return std::nullopt;
+        return KeyLine{*key, close + 1};
+    }
+    const qsizetype eq = line.indexOf(u'=');
+    if (eq < 0)
+        return std::nullopt;
+    return KeyLine{line.left(eq).trimmed(), eq + 1};
+}
+
+QString valueOf(const QString& line, qsizetype valueAt)
+{
+    QString value = line.mid(valueAt).trimmed();
     if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') && value.back() == value.front())
         value = value.mid(1, value.size() - 2);
     return value.left(TIniFile::MaxValueLength);
@@ -34,9 +138,9 @@ QString valueOf(const QString& line)
 
 /// A value that reading would change (blanks at its ends, enclosing quotes) is written quoted, and line
 /// breaks become blanks, so that what is written is what is read back.
-QString encodeValue(QString value)
+QString encodeValue(const QString& text)
 {
-    value.replace(u'\r', u' ').replace(u'\n', u' ');
+    const QString value = TSingleLine::flatten(text);
     const bool padded = !value.isEmpty() && (value.front().isSpace() || value.back().isSpace());
     const bool quoted =
         value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') && value.back() == value.front();
@@ -80,13 +184,26 @@ void TIniFile::parse(const QString& text)
             Section section;
             section.foldedName = fold(trimmed.mid(1, close < 0 ? -1 : close - 1));
             section.hasHeader = true;
-            section.lines.append({line, QString()});
+            section.lines.append(makeLine(line));
             m_sections.append(section);
             continue;
         }
-        m_sections.last().lines.append({line, fold(keyOf(line))});
+        m_sections.last().lines.append(makeLine(line));
     }
     reindex();
+}
+
+TIniFile::Line TIniFile::makeLine(const QString& text)
+{
+    Line line;
+    line.text = text;
+    if (std::optional<KeyLine> parsed = parseKeyLine(text)) {
+        line.isKey = true;
+        line.foldedKey = foldKey(parsed->key);
+        line.key = std::move(parsed->key);
+        line.valueAt = parsed->valueAt;
+    }
+    return line;
 }
 
 void TIniFile::reindex()
@@ -97,7 +214,7 @@ void TIniFile::reindex()
         m_sectionIndex.insert(section.foldedName, i);
         section.keyLines.clear();
         for (int l = int(section.lines.size()) - 1; l >= 1; --l) {
-            if (!section.lines[l].foldedKey.isEmpty())
+            if (section.lines[l].isKey)
                 section.keyLines.insert(section.lines[l].foldedKey, l);
         }
     }
@@ -109,14 +226,14 @@ const TIniFile::Line* TIniFile::findKey(const QString& section, const QString& k
     if (s == m_sectionIndex.cend())
         return nullptr;
     const Section& sec = m_sections[*s];
-    const auto l = sec.keyLines.constFind(fold(key));
+    const auto l = sec.keyLines.constFind(foldKey(key));
     return l == sec.keyLines.cend() ? nullptr : &sec.lines[*l];
 }
 
 QString TIniFile::ReadString(const QString& section, const QString& key, const QString& defaultValue) const
 {
     const Line* line = findKey(section, key);
-    return line ? valueOf(line->text) : defaultValue;
+    return line ? valueOf(line->text, line->valueAt) : defaultValue;
 }
 
 std::optional<int> TIniFile::ParseInteger(const QString& text)
@@ -153,7 +270,7 @@ int TIniFile::ReadInteger(const QString& section, const QString& key, int defaul
     const Line* line = findKey(section, key);
     if (!line)
         return defaultValue;
-    return ParseInteger(valueOf(line->text)).value_or(defaultValue);
+    return ParseInteger(valueOf(line->text, line->valueAt)).value_or(defaultValue);
 }
 
 bool TIniFile::ReadBool(const QString& section, const QString& key, bool defaultValue) const
@@ -164,7 +281,7 @@ bool TIniFile::ReadBool(const QString& section, const QString& key, bool default
 QDate TIniFile::ReadDate(const QString& section, const QString& key, const TDateFormat& dates) const
 {
     const Line* line = findKey(section, key);
-    return line ? dates.parseShortDate(valueOf(line->text)) : QDate();
+    return line ? dates.parseShortDate(valueOf(line->text, line->valueAt)) : QDate();
 }
 
 QStringList TIniFile::ReadSection(const QString& section) const
@@ -185,8 +302,8 @@ QList<QPair<QString, QString>> TIniFile::ReadSectionValues(const QString& sectio
     for (int l = 1; l < int(sec.lines.size()); ++l) {
         const Line& line = sec.lines[l];
         // Like the platform, a key written twice is listed once, with the value of its first occurrence.
-        if (!line.foldedKey.isEmpty() && sec.keyLines.value(line.foldedKey) == l)
-            values.append({keyOf(line.text), valueOf(line.text)});
+        if (line.isKey && sec.keyLines.value(line.foldedKey) == l)
+            values.append({line.key, valueOf(line.text, line.valueAt)});
     }
     return values;
 }
@@ -209,7 +326,7 @@ TIniFile::Section& TIniFile::sectionForWrite(const QString& section)
     Section created;
     created.foldedName = folded;
     created.hasHeader = true;
-    created.lines.append({u'[' + section.trimmed() + u']', QString()});
+    created.lines.append(makeLine(u'[' + section.trimmed() + u']'));
     m_sections.append(created);
     m_sectionIndex.insert(folded, int(m_sections.size()) - 1);
     return m_sections.last();
@@ -217,17 +334,18 @@ TIniFile::Section& TIniFile::sectionForWrite(const QString& section)
 
 void TIniFile::setKey(Section& section, const QString& key, const QString& value)
 {
-    const QString folded = fold(key);
+    const QString folded = foldKey(key);
     if (const auto l = section.keyLines.constFind(folded); l != section.keyLines.cend()) {
+        // The key keeps the spelling it has in the file.
         Line& line = section.lines[*l];
-        line.text = keyOf(line.text) + u'=' + encodeValue(value);
+        line = makeLine(line.text.left(line.valueAt - 1).trimmed() + u'=' + encodeValue(value));
         return;
     }
     // New keys go after the section's last non-blank line, so blank separators stay before the next header.
     int at = int(section.lines.size());
     while (at > 1 && section.lines[at - 1].text.trimmed().isEmpty())
         --at;
-    section.lines.insert(at, {key.trimmed() + u'=' + encodeValue(value), folded});
+    section.lines.insert(at, makeLine(encodeKey(key) + u'=' + encodeValue(value)));
     section.keyLines.insert(folded, at);
 }
 
@@ -267,7 +385,7 @@ TStatus TIniFile::WriteSection(const QString& section, const QList<QPair<QString
     Section& sec = sectionForWrite(section);
     QList<Line> kept{sec.lines.first()};
     for (int l = 1; l < int(sec.lines.size()); ++l) {
-        if (sec.lines[l].foldedKey.isEmpty() && !sec.lines[l].text.trimmed().startsWith(u';'))
+        if (!sec.lines[l].isKey && !sec.lines[l].text.trimmed().startsWith(u';'))
             kept.append(sec.lines[l]);
     }
     sec.lines = kept;

@@ -18,6 +18,14 @@ class TDateFormat;
 /// integers may be hexadecimal ("0x" or "$"), booleans are integers. Every write reaches the file at once
 /// and atomically, unless it happens inside BeginUpdate/EndUpdate, which writes once at the end.
 /// Lines the class does not understand, and sections and keys it is not asked about, are kept as they are.
+///
+/// Keys often come from user data (connection names, task names, paths) and must read back exactly as
+/// written. A key that plain writing would change — empty, blanks at an end, a leading "[" or ";", an "=",
+/// a control or line-break character — is written as "=" followed by the key, in which "%", "=", control
+/// and line-break characters and the blanks at its ends become "%HH" (their UTF-8 bytes), then the "="
+/// before the value: "a=b" is stored as "=a%3Db=value". A plain key can never begin with "=", so every
+/// other key is written and read as before, and such lines mean nothing else in existing files.
+/// Key names match without regard to case, after decoding and without trimming.
 class TIniFile
 {
 public:
@@ -63,7 +71,10 @@ private:
     struct Line
     {
         QString text;
-        QString foldedKey; // empty for lines that hold no key
+        bool isKey = false;
+        QString key;           // decoded, for key lines
+        QString foldedKey;     // for key lines
+        qsizetype valueAt = 0; // where the value begins in the text, for key lines
     };
     struct Section
     {
@@ -73,6 +84,7 @@ private:
         QHash<QString, int> keyLines; // folded key -> line of its first occurrence
     };
 
+    static Line makeLine(const QString& text);
     void parse(const QString& text);
     const Line* findKey(const QString& section, const QString& key) const;
     Section& sectionForWrite(const QString& section);

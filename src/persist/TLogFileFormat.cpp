@@ -1,6 +1,7 @@
 #include "TLogFileFormat.h"
 
 #include "support/TDelimitedText.h"
+#include "support/TSingleLine.h"
 
 #include <array>
 
@@ -35,9 +36,9 @@ QString restoreBlanks(QString field)
     return field.replace(kMiddleDot, u' ');
 }
 
-QString encodeField(QString field)
+QString encodeField(const QString& text)
 {
-    field.replace(u'\r', u' ').replace(u'\n', u' ');
+    QString field = TSingleLine::flatten(text);
     for (const QChar c : std::as_const(field)) {
         if (c == u';' || c == u'"' || c.unicode() < 32) {
             field.replace(u'"', QLatin1String("\"\""));

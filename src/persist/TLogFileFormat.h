@@ -31,6 +31,7 @@ TBalloonKind BalloonKind(TLogLevel level);
 /// An entry, or none for a line with fewer than four fields. A line of four fields has empty details.
 std::optional<TLogEntry> ParseLine(QStringView line);
 /// The line for an entry, without line break. Fields that would not read back as they are (holding ";",
-/// a double quote or a control character) are quoted; a line break inside a field becomes a blank.
+/// a double quote or a control character) are quoted; every line-ending character inside a field (CR, LF,
+/// VT, FF, NEL, the Unicode line and paragraph separators) becomes a blank.
 QString FormatLine(const TLogEntry& entry);
 } // namespace TLogFileFormat

@@ -3,76 +3,172 @@
 #include "TIniFile.h"
 #include "TLogEventTable.h"
 #include "TOptions.h"
-#include "core/TQVRDElementList.h"
 #include "support/TDateFormat.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
+#include <variant>
 
 namespace {
 const QString kMain = QStringLiteral("MAIN");
 const QString kFavorites = QStringLiteral("FAVORITES");
+const QString kOptions = QStringLiteral("OPTIONS");
 const QString kOverview = QStringLiteral("OVERVIEW");
 const QString kHistory = QStringLiteral("History");
 const QString kLastUsed = QStringLiteral("LAST USED");
 const QString kLastEdit = QStringLiteral("LAST EDIT RDP FILES");
 const QString kExport = QStringLiteral("EXPORT");
 const QString kExportFields = QStringLiteral("ExportFields");
-constexpr int kRecentFilesKept = 10;
+const QString kLogEvents = QStringLiteral("LOG EVENTS");
+
+template <typename Record>
+using TField = std::variant<std::optional<int> Record::*, bool Record::*, int Record::*, QString Record::*>;
+
+template <typename Record> struct TKeyRow
+{
+    const char* key;
+    TField<Record> field;
+};
+
+// The keys of MAIN and EXPORT in the order they are written; the geometry keys only when the window has them.
+const TKeyRow<TMainLayout> kMainKeys[] = {
+    {"HEIGHT", &TMainLayout::Height},
+    {"TOP", &TMainLayout::Top},
+    {"Width", &TMainLayout::Width},
+    {"LEFT", &TMainLayout::Left},
+    {"ShowConnectionSettings", &TMainLayout::ShowConnectionSettings},
+    {"ColorSchemeName", &TMainLayout::ColorSchemeName},
+    {"ShowTabGroups", &TMainLayout::ShowTabGroups},
+    {"ShowTabHeaders", &TMainLayout::ShowTabHeaders},
+    {"FavExpanded", &TMainLayout::FavExpanded},
+    {"FavHeight", &TMainLayout::FavHeight},
+    {"ServerExpanded", &TMainLayout::ServerExpanded},
+};
+const TKeyRow<TExportSettings> kExportKeys[] = {
+    {"Captions", &TExportSettings::Captions},
+    {"Separator", &TExportSettings::Separator},
+    {"Filename", &TExportSettings::Filename},
+};
+
+template <typename... Ts> struct TOverloaded : Ts...
+{
+    using Ts::operator()...;
+};
+
+template <typename Record, size_t N>
+Record readRows(const TIniFile& store, const QString& section, const TKeyRow<Record> (&rows)[N])
+{
+    Record record;
+    for (const TKeyRow<Record>& row : rows) {
+        const QString key = QLatin1String(row.key);
+        std::visit(TOverloaded{
+                       [&](std::optional<int> Record::*f) {
+                           if (store.ValueExists(section, key))
+                               record.*f = store.ReadInteger(section, key, 0);
+                       },
+                       [&](bool Record::*f) { record.*f = store.ReadBool(section, key, record.*f); },
+                       [&](int Record::*f) { record.*f = store.ReadInteger(section, key, record.*f); },
+                       [&](QString Record::*f) { record.*f = store.ReadString(section, key, record.*f); },
+                   },
+                   row.field);
+    }
+    return record;
+}
+
+template <typename Record, size_t N>
+TStatus writeRows(TIniFile& store, const QString& section, const TKeyRow<Record> (&rows)[N], const Record& record)
+{
+    store.BeginUpdate();
+    for (const TKeyRow<Record>& row : rows) {
+        const QString key = QLatin1String(row.key);
+        std::visit(TOverloaded{
+                       [&](std::optional<int> Record::*f) {
+                           if (record.*f)
+                               (void)store.WriteInteger(section, key, *(record.*f));
+                       },
+                       [&](bool Record::*f) { (void)store.WriteBool(section, key, record.*f); },
+                       [&](int Record::*f) { (void)store.WriteInteger(section, key, record.*f); },
+                       [&](QString Record::*f) { (void)store.WriteString(section, key, record.*f); },
+                   },
+                   row.field);
+    }
+    return store.EndUpdate();
+}
+
+// Two entries may carry one connection name (connections of one name in different folders). Keys match without
+// regard to case, so a later entry whose name is taken gets " [n]" added; reading takes it off again.
+const QRegularExpression kDuplicateSuffix(QStringLiteral("^(.*) \\[(\\d+)\\]$"));
+
+QList<QPair<QString, QString>> withUniqueKeys(const QList<TNamedPath>& entries)
+{
+    QList<QPair<QString, QString>> values;
+    QSet<QString> used;
+    for (const TNamedPath& entry : entries) {
+        QString key = entry.Name;
+        for (int n = 2; used.contains(key.toCaseFolded()); ++n)
+            key = entry.Name + QStringLiteral(" [%1]").arg(n);
+        used.insert(key.toCaseFolded());
+        values.append({key, entry.Path});
+    }
+    return values;
+}
 
 QList<TNamedPath> readNamedPaths(const TIniFile& store, const QString& section)
 {
     QList<TNamedPath> entries;
-    for (const auto& [name, path] : store.ReadSectionValues(section))
+    QSet<QString> seen;
+    for (const auto& [key, path] : store.ReadSectionValues(section)) {
+        QString name = key;
+        if (const QRegularExpressionMatch m = kDuplicateSuffix.match(key);
+            m.hasMatch() && seen.contains(m.captured(1).toCaseFolded()))
+            name = m.captured(1);
+        seen.insert(key.toCaseFolded());
         entries.append({name, path});
+    }
     return entries;
-}
-
-std::optional<int> readIfPresent(const TIniFile& store, const QString& key, int fallback)
-{
-    if (!store.ValueExists(kMain, key))
-        return std::nullopt;
-    return store.ReadInteger(kMain, key, fallback);
 }
 } // namespace
 
-TQVSettings::TQVSettings(TIniFile& store, TOptions& options, TLogEventTable& logEvents, TQVRDElementList& list,
-                         const TDateFormat& dates)
+TQVSettings::TQVSettings(TIniFile& store, TOptions& options, TLogEventTable& logEvents, const TDateFormat& dates)
     : m_store(store)
     , m_options(options)
     , m_logEvents(logEvents)
-    , m_list(list)
     , m_dates(dates)
 {}
 
 void TQVSettings::ReadFavorites()
 {
     Favorites = readNamedPaths(m_store, kFavorites);
+    m_loaded.insert(kFavorites);
+}
+
+void TQVSettings::LoadOptions()
+{
+    m_options.LoadOptions(m_store);
+    m_loaded.insert(kOptions);
+}
+
+void TQVSettings::ReadHistory()
+{
+    History.clear();
+    for (const auto& [path, value] : m_store.ReadSectionValues(kHistory))
+        History.append({path, m_dates.parseShortDate(value)});
+    m_loaded.insert(kHistory);
 }
 
 TMainLayout TQVSettings::ReadMainLayout() const
 {
-    const TMainLayout defaults;
-    TMainLayout layout;
-    layout.Height = readIfPresent(m_store, QStringLiteral("HEIGHT"), 742);
-    layout.Top = readIfPresent(m_store, QStringLiteral("TOP"), 0);
-    layout.Width = readIfPresent(m_store, QStringLiteral("Width"), 876);
-    layout.Left = readIfPresent(m_store, QStringLiteral("LEFT"), 0);
-    layout.ShowConnectionSettings =
-        m_store.ReadBool(kMain, QStringLiteral("ShowConnectionSettings"), defaults.ShowConnectionSettings);
-    layout.ColorSchemeName = m_store.ReadString(kMain, QStringLiteral("ColorSchemeName"), defaults.ColorSchemeName);
-    layout.ShowTabGroups = m_store.ReadBool(kMain, QStringLiteral("ShowTabGroups"), defaults.ShowTabGroups);
-    layout.ShowTabHeaders = m_store.ReadBool(kMain, QStringLiteral("ShowTabHeaders"), defaults.ShowTabHeaders);
-    layout.FavExpanded = m_store.ReadBool(kMain, QStringLiteral("FavExpanded"), defaults.FavExpanded);
-    layout.FavHeight = m_store.ReadInteger(kMain, QStringLiteral("FavHeight"), defaults.FavHeight);
-    layout.ServerExpanded = m_store.ReadBool(kMain, QStringLiteral("ServerExpanded"), defaults.ServerExpanded);
-    return layout;
+    return readRows(m_store, kMain, kMainKeys);
 }
 
 void TQVSettings::LoadSettings(IWindowSettings* window)
 {
-    if (window)
+    if (window) {
         window->ApplyMainLayout(ReadMainLayout());
-    m_options.LoadOptions(m_store);
+        m_loaded.insert(kMain);
+    }
+    LoadOptions();
 
     if (window) {
         QMap<int, int> widths;
@@ -83,25 +179,24 @@ void TQVSettings::LoadSettings(IWindowSettings* window)
                 widths.insert(column, *width);
         }
         window->ApplyOverviewColumnWidths(widths);
+        m_loaded.insert(kOverview);
     }
 
     m_logEvents.Load(m_store);
 
-    m_list.RecentFiles.clear();
+    RecentFiles.clear();
     const int recentCount = int(m_store.ReadSection(kLastUsed).size());
     for (int i = 1; i <= recentCount; ++i) {
         const QString path = m_store.ReadString(kLastUsed, QString::number(i), {});
         if (!path.isEmpty())
-            m_list.RecentFiles.append(path);
+            RecentFiles.append(path);
     }
 
     LastEditFiles = readNamedPaths(m_store, kLastEdit);
-
-    const TExportSettings defaults;
-    Export.Captions = m_store.ReadBool(kExport, QStringLiteral("Captions"), defaults.Captions);
-    Export.Separator = m_store.ReadString(kExport, QStringLiteral("Separator"), defaults.Separator);
-    Export.Filename = m_store.ReadString(kExport, QStringLiteral("Filename"), defaults.Filename);
+    Export = readRows(m_store, kExport, kExportKeys);
     Export.Fields = ReadExportFields();
+    for (const QString& section : {kLogEvents, kLastUsed, kLastEdit, kExport, kExportFields})
+        m_loaded.insert(section);
 }
 
 QMap<int, bool> TQVSettings::ReadExportFields() const
@@ -116,25 +211,6 @@ QMap<int, bool> TQVSettings::ReadExportFields() const
     return fields;
 }
 
-TStatus TQVSettings::writeMainLayout(const TMainLayout& layout)
-{
-    const std::pair<const char*, std::optional<int>> geometry[] = {
-        {"HEIGHT", layout.Height}, {"TOP", layout.Top}, {"Width", layout.Width}, {"LEFT", layout.Left}};
-    m_store.BeginUpdate();
-    for (const auto& [key, value] : geometry) {
-        if (value)
-            (void)m_store.WriteInteger(kMain, QLatin1String(key), *value);
-    }
-    (void)m_store.WriteBool(kMain, QStringLiteral("ShowConnectionSettings"), layout.ShowConnectionSettings);
-    (void)m_store.WriteString(kMain, QStringLiteral("ColorSchemeName"), layout.ColorSchemeName);
-    (void)m_store.WriteBool(kMain, QStringLiteral("ShowTabGroups"), layout.ShowTabGroups);
-    (void)m_store.WriteBool(kMain, QStringLiteral("ShowTabHeaders"), layout.ShowTabHeaders);
-    (void)m_store.WriteBool(kMain, QStringLiteral("FavExpanded"), layout.FavExpanded);
-    (void)m_store.WriteInteger(kMain, QStringLiteral("FavHeight"), layout.FavHeight);
-    (void)m_store.WriteBool(kMain, QStringLiteral("ServerExpanded"), layout.ServerExpanded);
-    return m_store.EndUpdate();
-}
-
 void TQVSettings::PutRecentEdit(const TNamedPath& entry)
 {
     const auto same = std::find_if(LastEditFiles.begin(), LastEditFiles.end(),
@@ -144,27 +220,24 @@ void TQVSettings::PutRecentEdit(const TNamedPath& entry)
     LastEditFiles.prepend(entry);
 }
 
-QList<QPair<QString, QString>> TQVSettings::loadedOnly(const QList<TNamedPath>& entries) const
-{
-    QList<QPair<QString, QString>> values;
-    for (const TNamedPath& entry : entries) {
-        if (m_list.FindByFileName(entry.Path))
-            values.append({entry.Name, entry.Path});
-    }
-    return values;
-}
-
 TStatus TQVSettings::SaveSettings(IWindowSettings* window)
 {
     // Each section is written in one piece, so a settings file never holds half a section.
-    if (TStatus status = writeMainLayout(window ? window->MainLayout() : ReadMainLayout()); !status)
-        return status;
-    if (TStatus status = m_store.WriteSection(kFavorites, loadedOnly(Favorites)); !status)
-        return status;
-    if (TStatus status = m_options.SaveOptions(m_store); !status)
-        return status;
+    if (loaded(kMain)) {
+        if (TStatus status = writeRows(m_store, kMain, kMainKeys, window ? window->MainLayout() : ReadMainLayout());
+            !status)
+            return status;
+    }
+    if (loaded(kFavorites)) {
+        if (TStatus status = m_store.WriteSection(kFavorites, withUniqueKeys(Favorites)); !status)
+            return status;
+    }
+    if (loaded(kOptions)) {
+        if (TStatus status = m_options.SaveOptions(m_store); !status)
+            return status;
+    }
 
-    if (window) {
+    if (window && loaded(kOverview)) {
         QList<QPair<QString, QString>> widths;
         const QList<int> columns = window->OverviewColumnWidths();
         for (int i = 0; i < int(columns.size()); ++i)
@@ -173,46 +246,35 @@ TStatus TQVSettings::SaveSettings(IWindowSettings* window)
             return status;
     }
 
-    m_list.SortByLastUsed();
-    QList<QPair<QString, QString>> history;
-    for (int i = 0; i < m_list.Count(); ++i) {
-        const TQVRDElement* e = m_list.At(i);
-        if (e->LastUsed.isValid())
-            history.append({e->RdpFile().FileName, m_dates.formatShortDate(e->LastUsed.date())});
+    if (loaded(kHistory)) {
+        QList<QPair<QString, QString>> history;
+        for (const TDatedPath& entry : std::as_const(History))
+            history.append({entry.Path, m_dates.formatShortDate(entry.Day)});
+        if (TStatus status = m_store.WriteSection(kHistory, history); !status)
+            return status;
     }
-    if (TStatus status = m_store.WriteSection(kHistory, history); !status)
-        return status;
 
-    QList<QPair<QString, QString>> recent;
-    for (int i = 0; i < std::min<int>(kRecentFilesKept, int(m_list.RecentFiles.size())); ++i)
-        recent.append({QString::number(i + 1), m_list.RecentFiles[i]});
-    if (TStatus status = m_store.WriteSection(kLastUsed, recent); !status)
-        return status;
-    if (TStatus status = m_store.WriteSection(kLastEdit, loadedOnly(LastEditFiles)); !status)
-        return status;
-
-    m_store.BeginUpdate();
-    (void)m_store.WriteBool(kExport, QStringLiteral("Captions"), Export.Captions);
-    (void)m_store.WriteString(kExport, QStringLiteral("Separator"), Export.Separator);
-    (void)m_store.WriteString(kExport, QStringLiteral("Filename"), Export.Filename);
-    if (TStatus status = m_store.EndUpdate(); !status)
-        return status;
-
-    QList<QPair<QString, QString>> fields;
-    for (auto it = Export.Fields.cbegin(); it != Export.Fields.cend(); ++it)
-        fields.append({QString::number(it.key()), it.value() ? QStringLiteral("1") : QStringLiteral("0")});
-    if (TStatus status = m_store.WriteSection(kExportFields, fields); !status)
-        return status;
-
-    return m_logEvents.Save(m_store);
-}
-
-void TQVSettings::ApplyHistory()
-{
-    for (const auto& [path, value] : m_store.ReadSectionValues(kHistory)) {
-        if (TQVRDElement* e = m_list.FindByFileName(path)) {
-            const QDate date = m_dates.parseShortDate(value);
-            e->LastUsed = date.isValid() ? QDateTime(date, QTime(0, 0)) : QDateTime();
-        }
+    if (loaded(kLastUsed)) {
+        QList<QPair<QString, QString>> recent;
+        for (int i = 0; i < std::min<int>(RecentFilesKept, int(RecentFiles.size())); ++i)
+            recent.append({QString::number(i + 1), RecentFiles[i]});
+        if (TStatus status = m_store.WriteSection(kLastUsed, recent); !status)
+            return status;
     }
+    if (loaded(kLastEdit)) {
+        if (TStatus status = m_store.WriteSection(kLastEdit, withUniqueKeys(LastEditFiles)); !status)
+            return status;
+    }
+    if (loaded(kExport)) {
+        if (TStatus status = writeRows(m_store, kExport, kExportKeys, Export); !status)
+            return status;
+    }
+    if (loaded(kExportFields)) {
+        QList<QPair<QString, QString>> fields;
+        for (auto it = Export.Fields.cbegin(); it != Export.Fields.cend(); ++it)
+            fields.append({QString::number(it.key()), it.value() ? QStringLiteral("1") : QStringLiteral("0")});
+        if (TStatus status = m_store.WriteSection(kExportFields, fields); !status)
+            return status;
+    }
+    return loaded(kLogEvents) ? m_logEvents.Save(m_store) : TStatus();
 }

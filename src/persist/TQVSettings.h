@@ -2,9 +2,12 @@
 
 #include "support/TResult.h"
 
+#include <QDate>
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -12,7 +15,6 @@ class TDateFormat;
 class TIniFile;
 class TLogEventTable;
 class TOptions;
-class TQVRDElementList;
 
 /// The main window's layout as the settings file keeps it.
 struct TMainLayout
@@ -40,6 +42,14 @@ struct TNamedPath
     friend bool operator==(const TNamedPath&, const TNamedPath&) = default;
 };
 
+/// A connection file and the day it was last used, as the history keeps them.
+struct TDatedPath
+{
+    QString Path;
+    QDate Day;
+    friend bool operator==(const TDatedPath&, const TDatedPath&) = default;
+};
+
 struct TExportSettings
 {
     bool Captions = true;
@@ -62,27 +72,37 @@ public:
     virtual void ApplyOverviewColumnWidths(const QMap<int, int>& widths) = 0;
 };
 
-/// Reads and writes every section of the settings file, in the documented order.
+/// Reads and writes every section of the settings file, in the documented order, as plain records; which
+/// connections they name is the business of the layer above.
+///
+/// Only a section read in this run is written back: a run that ends before it read the window's sections
+/// (closed before its first activation) leaves them as they are on disk.
 class TQVSettings
 {
 public:
-    TQVSettings(TIniFile& store, TOptions& options, TLogEventTable& logEvents, TQVRDElementList& list,
-                const TDateFormat& dates);
+    TQVSettings(TIniFile& store, TOptions& options, TLogEventTable& logEvents, const TDateFormat& dates);
 
     QList<TNamedPath> Favorites;
     QList<TNamedPath> LastEditFiles;
+    /// LAST USED, most recent first.
+    QStringList RecentFiles;
+    QList<TDatedPath> History;
     TExportSettings Export;
+
+    static constexpr int RecentFilesKept = 10;
 
     /// Puts a connection at the top of the recent edits (`LastEditFiles`), dropping its older entry.
     void PutRecentEdit(const TNamedPath& entry);
     /// The favorites as stored, in file order (start-up reads them before the scan).
     void ReadFavorites();
-    /// Everything but the favorites and the history; the window may be absent (headless use).
+    /// The options and the server tasks (start-up reads them before the scan).
+    void LoadOptions();
+    /// The stored last-used days (start-up reads them with the scan).
+    void ReadHistory();
+    /// Everything the window brings back at its first activation; the window may be absent (headless use).
     void LoadSettings(IWindowSettings* window);
-    /// Writes every section; stops at the first key that cannot be written and says which file.
+    /// Writes every section read in this run; stops at the first that cannot be written and says which file.
     TStatus SaveSettings(IWindowSettings* window);
-    /// Sets the last-used date of every loaded connection named in the history; runs after each scan.
-    void ApplyHistory();
     /// The export wizard's field choices as stored.
     QMap<int, bool> ReadExportFields() const;
 
@@ -90,11 +110,11 @@ public:
 
 private:
     TStatus writeMainLayout(const TMainLayout& layout);
-    QList<QPair<QString, QString>> loadedOnly(const QList<TNamedPath>& entries) const;
+    bool loaded(const QString& section) const { return m_loaded.contains(section); }
 
     TIniFile& m_store;
     TOptions& m_options;
     TLogEventTable& m_logEvents;
-    TQVRDElementList& m_list;
     const TDateFormat& m_dates;
+    QSet<QString> m_loaded;
 };

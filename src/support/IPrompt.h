@@ -6,12 +6,13 @@
 class IPrompt
 {
 public:
-    enum class Kind { Information, Warning, Error };
+    /// The picture of a box: Error is the stop sign.
+    enum class Kind { Information, Warning, Error, Question };
 
     virtual ~IPrompt() = default;
     virtual void ShowMessage(const QString& text, Kind kind) = 0;
-    /// A Yes/No question; true for Yes.
-    virtual bool Confirm(const QString& caption, const QString& text) = 0;
+    /// A Yes/No question with the picture of `kind`; true for Yes.
+    virtual bool Confirm(const QString& caption, const QString& text, Kind kind = Kind::Question) = 0;
     /// A file to open, chosen by the user; empty when cancelled.
     virtual QString ChooseFile(const QString& start) = 0;
     /// A folder chosen by the user, starting at `start`; empty when cancelled.

@@ -18,6 +18,10 @@ std::vector<TDirListing::Entry> TDirListing::list(const QString& folder)
             continue;
         Entry entry;
         entry.name = QFile::decodeName(name);
+        if (QFile::encodeName(entry.name) != name) {
+            entry.undecodable = true;
+            entry.name = escapedName(name);
+        }
         switch (item->d_type) {
         case DT_DIR:
             entry.isDir = true;
@@ -44,4 +48,33 @@ std::vector<TDirListing::Entry> TDirListing::list(const QString& folder)
     }
     closedir(dir);
     return entries;
+}
+
+QString TDirListing::escapedName(QByteArrayView rawName)
+{
+    QString shown;
+    qsizetype at = 0;
+    while (at < rawName.size()) {
+        // File names are UTF-8 to Qt: the longest run of sequences that decode and encode back to the same
+        // bytes stays as it is.
+        qsizetype end = at;
+        while (end < rawName.size()) {
+            const quint8 lead = quint8(rawName[end]);
+            const qsizetype length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+            if (length == 0 || end + length > rawName.size())
+                break;
+            const QByteArrayView sequence = rawName.sliced(end, length);
+            if (QFile::encodeName(QFile::decodeName(sequence.toByteArray())) != sequence)
+                break;
+            end += length;
+        }
+        shown += QFile::decodeName(rawName.sliced(at, end - at).toByteArray());
+        if (end < rawName.size()) {
+            shown +=
+                QStringLiteral("\\x") + QString::number(quint8(rawName[end]), 16).toUpper().rightJustified(2, u'0');
+            ++end;
+        }
+        at = end;
+    }
+    return shown;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 
 #include <vector>
@@ -9,13 +10,20 @@
 namespace TDirListing {
 struct Entry
 {
+    /// The decoded name; for an undecodable entry the name shown to the user (see escapedName).
     QString name;
     bool isDir = false;
     bool isFile = false;
     bool isSymLink = false;
+    /// The name's bytes are not valid in the file-name encoding, so no path built from `name` reaches the
+    /// entry: opening, saving or renaming it would miss it or create another file.
+    bool undecodable = false;
 };
 
 /// Every entry but "." and "..", hidden ones included, in the order the file system returns them.
 /// Empty when the folder cannot be listed.
 std::vector<Entry> list(const QString& folder);
+
+/// A raw file name for messages: what decodes stays as it is, every byte that does not becomes "\xHH".
+QString escapedName(QByteArrayView rawName);
 } // namespace TDirListing

@@ -1,6 +1,7 @@
 #include "../TestFiles.h"
 #include "core/TFolderListing.h"
 #include "core/TFolderScanner.h"
+#include "core/THistory.h"
 #include "core/TQVRDElementList.h"
 #include "core/TServerTreeModel.h"
 #include "persist/TIniFile.h"
@@ -13,13 +14,30 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 void touch(const QString& path, const QByteArray& bytes = "full address:s:srv\r\n")
 {
     QVERIFY(TestFiles::write(path, bytes));
+}
+
+/// A file or folder whose name holds bytes that are not valid in the file-name encoding: Qt cannot name it.
+bool createRaw(const QString& folder, const QByteArray& name, bool isFolder)
+{
+    const QByteArray path = QFile::encodeName(folder) + '/' + name;
+    if (isFolder)
+        return ::mkdir(path.constData(), 0755) == 0;
+    const int fd = ::open(path.constData(), O_CREAT | O_WRONLY | O_EXCL, 0644);
+    const char content[] = "full address:s:srv\r\n";
+    const bool written = fd >= 0 && ::write(fd, content, sizeof content - 1) == qsizetype(sizeof content - 1);
+    return fd >= 0 && ::close(fd) == 0 && written;
 }
 
 /// The tree the way the command-line companion prints it, one node a line.
@@ -123,6 +141,45 @@ private Q_SLOTS:
         QCOMPARE(dump(tree), QStringLiteral("a #1\nc #2\n"));
     }
 
+    void undecodableNamesAreReportedNotListed()
+    {
+        // Listed under its decoded name, such a file read as a new connection with default values (the decoded
+        // path does not exist) and saving it created a second file.
+        // Qt cannot name these entries either, so the folder cleanup in init() would leave them behind.
+        const QByteArray rawRoot = QFile::encodeName(root());
+        const auto removeRaw = qScopeGuard([&rawRoot] {
+            ::unlink((rawRoot + "/bad\xFF.rdp").constData());
+            ::unlink((rawRoot + "/notes\xFF.txt").constData());
+            ::rmdir((rawRoot + "/F\xFE").constData());
+        });
+        touch(root() + "/a.rdp");
+        QVERIFY(createRaw(root(), "bad\xFF.rdp", false));
+        QVERIFY(createRaw(root(), "F\xFE", true));
+        QVERIFY(createRaw(root(), "notes\xFF.txt", false));
+        touch(root() + "/c.rdp");
+        TQVRDElementList list;
+        TServerTreeModel tree;
+        TFolderScanner scanner(list, tree);
+        const QList<TScanError> errors = scanner.RefreshConnections(root());
+        QCOMPARE(dump(tree), QStringLiteral("a #1\nc #2\n"));
+        QCOMPARE(list.Count(), 2);
+        QCOMPARE(errors.size(), 2);
+        QCOMPARE(errors[0].FileName, root() + "/bad\\xFF.rdp");
+        QCOMPARE(errors[1].FileName, root() + "/F\\xFE");
+        for (const TScanError& error : errors) {
+            QVERIFY2(error.Message.contains(error.FileName), qPrintable(error.Message));
+            QVERIFY2(error.Message.contains("not valid in the file-name encoding"), qPrintable(error.Message));
+        }
+
+        // The listing taken on a worker thread reports them the same way and reads no record for them.
+        const TFolderListing listing = TFolderListing::Take(root(), true, [](const QString&) { return false; });
+        QCOMPARE(listing.Folders.size(), size_t(0));
+        QCOMPARE(listing.Files.size(), size_t(4));
+        QCOMPARE(listing.Files[1].Name, QStringLiteral("bad\\xFF.rdp"));
+        QVERIFY(!listing.Files[1].Record);
+        QVERIFY(!listing.Files[1].Error.isEmpty());
+    }
+
     void numbersSurviveRefreshesAndDeletions()
     {
         touch(root() + "/a.rdp");
@@ -163,7 +220,7 @@ private Q_SLOTS:
         QCOMPARE(list.Count(), 1);
     }
 
-    void storedHistoryWinsAfterARefresh()
+    void storedDayGoesToNewElementsOnly()
     {
         touch(root() + "/a.rdp");
         touch(root() + "/b.rdp");
@@ -178,16 +235,20 @@ private Q_SLOTS:
         TIniFile ini(iniPath);
         TOptions options;
         TLogEventTable logEvents;
+        TQVSettings settings(ini, options, logEvents, dates);
+        settings.ReadHistory();
         TQVRDElementList list;
-        TQVSettings settings(ini, options, logEvents, list, dates);
+        THistory history(list, settings);
         TServerTreeModel tree;
         TFolderScanner scanner(list, tree);
-        QVERIFY(scanner.RefreshConnections(root(), &settings).isEmpty());
+        QVERIFY(scanner.RefreshConnections(root()).isEmpty());
+        history.ApplyStoredDays(scanner.Created());
         TQVRDElement* a = list.FindByFileName(root() + "/a.rdp");
         QCOMPARE(a->LastUsed.date(), yesterday);
         a->LastUsed = QDateTime::currentDateTime();
-        QVERIFY(scanner.RefreshConnections(root(), &settings).isEmpty());
-        QCOMPARE(a->LastUsed.date(), yesterday);
+        QVERIFY(scanner.RefreshConnections(root()).isEmpty());
+        history.ApplyStoredDays(scanner.Created());
+        QCOMPARE(a->LastUsed.date(), QDate::currentDate());
         QVERIFY(!list.FindByFileName(root() + "/b.rdp")->LastUsed.isValid());
     }
 

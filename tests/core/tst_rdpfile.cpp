@@ -2,6 +2,7 @@
 #include "core/TRDPFile.h"
 
 #include <QFile>
+#include <QHash>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
@@ -231,12 +232,102 @@ private Q_SLOTS:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"keep.rdp"});
     }
 
-    void saveIntoMissingFolderFails()
+    // A rename goes through SaveAs: when the write fails, the record must still name the file it really has,
+    // and nobody may be told otherwise.
+    void failedSaveAsKeepsTheFileName_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("folder does not exist") << "missing/x.rdp";
+        QTest::newRow("a folder stands at the path") << "taken.rdp";
+    }
+    void failedSaveAsKeepsTheFileName()
+    {
+        QFETCH(QString, target);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("taken.rdp")));
+        const QString original = dir.filePath(QStringLiteral("web01.rdp"));
+        TRDPFile record(original);
+        QStringList notified;
+        record.SetFileNameObserver([&](const QString& oldFileName) { notified.append(oldFileName); });
+
+        QVERIFY(!record.SaveAs(dir.filePath(target)).ok());
+        QCOMPARE(record.FileName, original);
+        QCOMPARE(notified, QStringList());
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("missing"))));
+    }
+
+    void successfulSaveAsNotifiesOnceTheFileIsThere()
     {
         QTemporaryDir dir;
+        const QString original = dir.filePath(QStringLiteral("web01.rdp"));
+        const QString renamed = dir.filePath(QStringLiteral("web02.rdp"));
+        TRDPFile record(original);
+        QStringList notified;
+        record.SetFileNameObserver([&](const QString& oldFileName) {
+            notified.append(oldFileName);
+            QCOMPARE(record.FileName, renamed);
+            QVERIFY(QFileInfo::exists(renamed));
+        });
+        QVERIFY(record.SaveAs(renamed).ok());
+        QCOMPARE(notified, QStringList{original});
+        QVERIFY(record.Save().ok()); // same path: no notification
+        QCOMPARE(notified.size(), 1);
+    }
+
+    // Each value is one line of the file: a line break inside it would start a key line of its own.
+    void lineBreaksInValuesBecomeBlanks_data()
+    {
+        QTest::addColumn<QByteArray>("key");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("reread");
+        QTest::newRow("LF injects a user name") << QByteArray("description") << "line1\nusername:s:intruder"
+                                                << "line1 username:s:intruder";
+        QTest::newRow("CR LF injects an unreadable port") << QByteArray("description") << "x\r\nport:i:x"
+                                                          << "x  port:i:x";
+        QTest::newRow("lone CR in the user name") << QByteArray("username") << "bob\rdomain:s:evil"
+                                                  << "bob domain:s:evil";
+        QTest::newRow("VT, FF and NEL") << QByteArray("alias") << "a\vb\fc\u0085d"
+                                        << "a b c d";
+        QTest::newRow("line and paragraph separators") << QByteArray("full address") << "h\u2028o\u2029st"
+                                                       << "h o st";
+        QTest::newRow("shell path") << QByteArray("alternate shell") << "app\nport:i:1"
+                                    << "app port:i:1";
+        QTest::newRow("gateway") << QByteArray("gatewayhostname") << "gw\n"
+                                 << "gw ";
+        QTest::newRow("tag stays one tag") << QByteArray("tags") << "a\nusername:s:intruder"
+                                           << "\"a username:s:intruder\";db";
+    }
+    void lineBreaksInValuesBecomeBlanks()
+    {
+        QFETCH(QByteArray, key);
+        QFETCH(QString, stored);
+        QFETCH(QString, reread);
+        QTemporaryDir dir;
         TRDPFile record;
-        QVERIFY(!record.SaveAs(dir.filePath(QStringLiteral("missing/x.rdp"))).ok());
-        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("missing"))));
+        record.UserName = QStringLiteral("bob");
+        record.Domain = QStringLiteral("corp");
+        const QHash<QByteArray, QString TRDPFile::*> texts{{"description", &TRDPFile::Description},
+                                                           {"username", &TRDPFile::UserName},
+                                                           {"alias", &TRDPFile::Alias},
+                                                           {"full address", &TRDPFile::FullAddress},
+                                                           {"alternate shell", &TRDPFile::AlternateShell},
+                                                           {"gatewayhostname", &TRDPFile::GatewayHostname}};
+        if (key == "tags")
+            record.Tags = {stored, QStringLiteral("db")};
+        else
+            record.*texts.value(key) = stored;
+        const QString path = dir.filePath(QStringLiteral("x.rdp"));
+        QVERIFY(record.SaveAs(path).ok());
+
+        auto loaded = TRDPFile::Create(path);
+        QVERIFY2(loaded.ok(), qPrintable(loaded.error()));
+        const TRDPFile& file = *loaded.value();
+        QCOMPARE(value(file, key.constData()), reread);
+        QCOMPARE(file.Lines, record.Lines);
+        QCOMPARE(file.Domain, QStringLiteral("corp"));
+        if (key != "username")
+            QCOMPARE(file.UserName, QStringLiteral("bob"));
+        QCOMPARE(file.Port, 3389);
     }
 
     void realWorldFiles_data()

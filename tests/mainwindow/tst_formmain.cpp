@@ -3,12 +3,16 @@
 #include "core/TAppCore.h"
 #include "mainwindow/TFormMain.h"
 #include "mainwindow/TMainActions.h"
+#include "mainwindow/TServerSelection.h"
+#include "mainwindow/TStatusUpdater.h"
 #include "mainwindow/editor/TConnectionSettingsPanel.h"
 #include "mainwindow/editor/TFormServerAdd.h"
 #include "mainwindow/editor/TFrameServer.h"
 #include "mainwindow/overview/TFrameOverview.h"
 #include "mainwindow/overview/TOverviewModel.h"
+#include "mainwindow/servers/TFolderCommands.h"
 #include "mainwindow/servers/TServerTreeView.h"
+#include "mainwindow/servers/TTreeRefresh.h"
 #include "mainwindow/widgets/TRibbon.h"
 #include "support/TItemRoles.h"
 #include "tools/TFormSplash.h"
@@ -45,8 +49,16 @@ private:
         m_info = std::make_unique<TQVAppInfo>(startDir() + "velmora");
         m_window = std::make_unique<TFormMain>(*m_info, m_prompt);
         if (show)
-            m_window->show();
+            showActive(*m_window);
         return *m_window;
+    }
+
+    /// Shows the window and waits for its first activation, which brings back the stored settings.
+    static void showActive(TFormMain& window)
+    {
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
     }
 
 private Q_SLOTS:
@@ -127,16 +139,16 @@ private Q_SLOTS:
         QVERIFY(TestFiles::write(startDir() + "Connections/b.rdp", "full address:s:b\r\n"));
         TFormMain& window = openWindow();
         const TQVRDElement* b = window.Core().List->FindByName("b");
-        QVERIFY(window.SelectServerNode(b, false, 59, 59, "b (up)"));
+        QVERIFY(window.Selection().SelectServerNode(b, false, 59, 59, "b (up)"));
         const QModelIndex node = window.Core().Tree.NodeAtAbsoluteIndex(1);
         QCOMPARE(node.data().toString(), QStringLiteral("b (up)"));
         QCOMPARE(node.data(TItemRoles::ImageIndex).toInt(), 59);
         QCOMPARE(window.ServerTree().currentIndex().data().toString(), QStringLiteral("a"));
-        QVERIFY(window.SelectServerNode(b, true, 4, -1, {}));
+        QVERIFY(window.Selection().SelectServerNode(b, true, 4, -1, {}));
         QCOMPARE(node.data(TItemRoles::ImageIndex).toInt(), 59);
         QCOMPARE(node.data(TItemRoles::SelectedImageIndex).toInt(), 4);
         QCOMPARE(window.ServerTree().currentIndex(), node);
-        QVERIFY(!window.SelectServerNode(nullptr));
+        QVERIFY(!window.Selection().SelectServerNode(nullptr));
 
         // Typing just before closing: the pending refill finds no connections to show.
         window.Overview().FilterBox().setText("a");
@@ -195,24 +207,24 @@ private Q_SLOTS:
         // The first node (the folder "Empty") is selected after start-up.
         QCOMPARE(tree.currentIndex().data().toString(), QStringLiteral("Empty (0)"));
         QVERIFY(!a.acServerConnect->isEnabled());
-        QVERIFY(!window.ConnectTimePanelVisible());
+        QVERIFY(!window.Status().ConnectTimePanelVisible());
 
         tree.SelectAbsolute(2);
         QCOMPARE(tree.currentIndex().data().toString(), QStringLiteral("web"));
         QVERIFY(a.acServerConnect->isEnabled());
         QVERIFY(!a.acServerDisconnect->isEnabled());
-        QVERIFY(window.ConnectTimePanelVisible());
-        QCOMPARE(window.ConnectTimePanelText(), QStringLiteral("Not connected"));
-        QCOMPARE(window.PathPanelText(), startDir() + "Connections/Prod/web.rdp");
+        QVERIFY(window.Status().ConnectTimePanelVisible());
+        QCOMPARE(window.Status().ConnectTimePanelText(), QStringLiteral("Not connected"));
+        QCOMPARE(window.Status().PathPanelText(), startDir() + "Connections/Prod/web.rdp");
 
-        TQVRDElement* web = window.GetSelectedElement();
+        TQVRDElement* web = window.Selection().GetSelectedElement();
         QVERIFY(web);
         web->Connected = true;
         web->ConnectTimeText = QStringLiteral("11.12.2026 09:00:00");
-        window.UpdateStatus();
+        window.Status().UpdateStatus();
         QVERIFY(!a.acServerConnect->isEnabled());
         QVERIFY(a.acServerDisconnect->isEnabled());
-        QCOMPARE(window.ConnectTimePanelText(), QStringLiteral("Connect time: 11.12.2026 09:00:00"));
+        QCOMPARE(window.Status().ConnectTimePanelText(), QStringLiteral("Connect time: 11.12.2026 09:00:00"));
 
         // With a session open, closing asks; No keeps the window.
         prompt.answer = false;
@@ -235,19 +247,21 @@ private Q_SLOTS:
         const QModelIndex web = tree.NodeAtAbsoluteIndex(1);
 
         prompt.answer = false;
-        window.TreeViewRDPDragDrop(web, prod);
+        window.Folders().TreeViewRDPDragDrop(web, prod);
         QCOMPARE(prompt.questions, QStringList{"Confirm Move|Do you realy want to move \"/web\" to \"/Prod\"?"});
         QVERIFY(QFile::exists(startDir() + "Connections/web.rdp"));
 
         prompt.answer = true;
-        window.TreeViewRDPDragDrop(web, prod);
+        window.Folders().TreeViewRDPDragDrop(web, prod);
         QVERIFY(QFile::exists(startDir() + "Connections/Prod/web.rdp"));
         QCOMPARE(tree.NodeCount(), 2);
         QCOMPARE(tree.GetNodePath(tree.NodeAtAbsoluteIndex(1)), QStringLiteral("/Prod/web"));
 
         // A folder into itself is refused by the disk, and the user is told.
-        window.TreeViewRDPDragDrop(tree.NodeAtAbsoluteIndex(0), tree.NodeAtAbsoluteIndex(0));
-        QCOMPARE(prompt.messages, QStringList{"Error moving file!"});
+        window.Folders().TreeViewRDPDragDrop(tree.NodeAtAbsoluteIndex(0), tree.NodeAtAbsoluteIndex(0));
+        QCOMPARE(prompt.messages.size(), 1);
+        QVERIFY(prompt.messages[0].startsWith("Error moving file!\n"));
+        QVERIFY2(prompt.messages[0].contains(startDir() + "Connections/Prod"), qPrintable(prompt.messages[0]));
         window.close();
     }
 
@@ -278,7 +292,9 @@ private Q_SLOTS:
         QCOMPARE(name.palette().color(QPalette::WindowText), QColor(21, 66, 139));
         window.findChild<QAction*>("blbBlack")->trigger();
         QCOMPARE(window.findChild<QMenu*>("pomServer")->actions().last()->text(), QStringLiteral("Full collapse"));
-        window.show();
+        showActive(window);
+        // The first activation brought back the stored (default) scheme; the user picks Black again.
+        window.findChild<QAction*>("blbBlack")->trigger();
         window.close();
         QCOMPARE(TIniFile(startDir() + "qvrd.ini").ReadString("MAIN", "ColorSchemeName", {}), QStringLiteral("Black"));
     }
@@ -290,7 +306,7 @@ private Q_SLOTS:
         TFormMain& window = openWindow();
         window.ServerTree().SelectAbsolute(2);
         QFile::remove(startDir() + "Connections/b.rdp");
-        QSignalSpy refreshed(&window, &TFormMain::refreshed);
+        QSignalSpy refreshed(&window.Refresh(), &TTreeRefresh::refreshed);
         window.Actions().acRefresh->trigger();
         // The disk is read in the background: the command waits, and the window goes on meanwhile.
         QVERIFY(!window.Actions().acRefresh->isEnabled());
@@ -321,7 +337,7 @@ private Q_SLOTS:
         const QByteArray other = TestFiles::read(folder + "web03.rdp");
         TFormMain& window = openWindow();
         TestPrompt& prompt = m_prompt;
-        QVERIFY(window.SelectServerNode(window.Core().List->FindByName("web01")));
+        QVERIFY(window.Selection().SelectServerNode(window.Core().List->FindByName("web01")));
         TFrameServer& editor = window.SettingsPanel().Editor();
         QCOMPARE(editor.EditAddress->text(), QStringLiteral("10.0.0.1"));
         QVERIFY(window.SettingsPanel().SaveButton().isEnabled());
@@ -366,7 +382,7 @@ private Q_SLOTS:
         TestPrompt& prompt = m_prompt;
         TFrameOverview& overview = window.Overview();
         overview.FillOverview();
-        QVERIFY(window.SelectServerNode(window.Core().List->FindByName("b")));
+        QVERIFY(window.Selection().SelectServerNode(window.Core().List->FindByName("b")));
         overview.List().selectionModel()->select(overview.Model().index(0, 0),
                                                  QItemSelectionModel::Select | QItemSelectionModel::Rows);
         overview.List().selectionModel()->select(overview.Model().index(1, 0),
@@ -409,7 +425,7 @@ private Q_SLOTS:
         TFormMain& window = openWindow();
         window.Core().Options.CloseServerEditAfterSave = true;
         TMainActions& a = window.Actions();
-        QVERIFY(window.SelectServerNode(window.Core().List->FindByName("web")));
+        QVERIFY(window.Selection().SelectServerNode(window.Core().List->FindByName("web")));
         QTest::keyClick(&window.ServerTree(), Qt::Key_Return, Qt::AltModifier); // Edit Server
         QVERIFY(a.acConSet->isChecked());
         a.acConSet->setChecked(false);

@@ -5,13 +5,29 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
+
+namespace {
+/// Select all, then type the text; no text means Backspace, which empties the field.
+QTestEventList retyped(const QString& text)
+{
+    QTestEventList keys;
+    keys.addKeyClick(Qt::Key_A, Qt::ControlModifier);
+    if (text.isEmpty())
+        keys.addKeyClick(Qt::Key_Backspace);
+    else
+        keys.addKeyClicks(text);
+    return keys;
+}
+} // namespace
 
 class TestFrameServer : public QObject
 {
@@ -97,15 +113,15 @@ private Q_SLOTS:
     void valuesOutsideTheFieldsRangeAreKeptUnlessEdited()
     {
         TRDPFile record;
-        record.Port = 65000;
+        record.Port = 70000;
         record.DesktopWidth = 12000;
         record.DesktopHeight = -5;
         TFrameServer editor(m_images, m_prompt);
         editor.LoadRecord("big", record);
-        QCOMPARE(editor.EditPort->Text(), QStringLiteral("65000"));
+        QCOMPARE(editor.EditPort->Text(), QStringLiteral("70000"));
         TRDPFile written;
         editor.WriteEditorToElement(written, false);
-        QCOMPARE(written.Port, 65000);
+        QCOMPARE(written.Port, 70000);
         QCOMPARE(written.DesktopWidth, 12000);
         QCOMPARE(written.DesktopHeight, -5);
 
@@ -113,11 +129,182 @@ private Q_SLOTS:
         QTest::keyClick(&editor.EditPort->Field(), Qt::Key_Down);
         editor.EditScreenModeHeight->Field().setText("700");
         editor.WriteEditorToElement(written, false);
-        QCOMPARE(written.Port, 9999);
+        QCOMPARE(written.Port, 65534);
         QCOMPARE(written.DesktopHeight, 700);
         editor.EditPort->Field().clear();
         QTest::keyClicks(&editor.EditPort->Field(), "3a38912");
         QCOMPARE(editor.EditPort->Text(), QStringLiteral("33891"));
+    }
+
+    void numberFieldsThroughKeys_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<QTestEventList>("keys");
+        QTest::addColumn<int>("written");
+        QTestEventList down;
+        down.addKeyClick(Qt::Key_Down);
+        QTestEventList up;
+        up.addKeyClick(Qt::Key_Up);
+        QTest::newRow("port takes five digits") << "EditPort" << 3389 << retyped("33389") << 33389;
+        QTest::newRow("port steps down from 65000") << "EditPort" << 65000 << down << 64999;
+        QTest::newRow("port steps up to 65535 at most") << "EditPort" << 65535 << up << 65535;
+        QTest::newRow("port steps down to 1 at least") << "EditPort" << 1 << down << 1;
+        QTest::newRow("port typed above the range") << "EditPort" << 3389 << retyped("70000") << 65535;
+        QTest::newRow("emptied port is not set") << "EditPort" << 4000 << retyped("") << -1;
+        QTest::newRow("emptied width is not set") << "EditScreenModeWidth" << 800 << retyped("") << -1;
+        QTest::newRow("emptied height is not set") << "EditScreenModeHeight" << 600 << retyped("") << -1;
+        QTestEventList emptiedThenUp = retyped("");
+        emptiedThenUp.addKeyClick(Qt::Key_Up);
+        QTest::newRow("stepping an emptied port starts at 1") << "EditPort" << 4000 << emptiedThenUp << 1;
+        QTest::newRow("width typed") << "EditScreenModeWidth" << 800 << retyped("1920") << 1920;
+    }
+
+    void numberFieldsThroughKeys()
+    {
+        QFETCH(QString, field);
+        QFETCH(int, stored);
+        QFETCH(QTestEventList, keys);
+        QFETCH(int, written);
+        struct Field
+        {
+            const char* name;
+            int TRDPFile::*member;
+            QString line;
+        };
+        const Field fields[] = {{"EditPort", &TRDPFile::Port, "port:i:"},
+                                {"EditScreenModeWidth", &TRDPFile::DesktopWidth, "desktopwidth:i:"},
+                                {"EditScreenModeHeight", &TRDPFile::DesktopHeight, "desktopheight:i:"}};
+        TRDPFile record;
+        for (const Field& f : fields)
+            record.*f.member = stored;
+        TFrameServer editor(m_images, m_prompt);
+        editor.show();
+        editor.LoadRecord("web01", record);
+        auto* edit = editor.findChild<TNumberEdit*>(field);
+        QVERIFY(edit);
+        keys.simulate(&edit->Field());
+
+        editor.WriteEditorToElement(record, false);
+        record.ToBytes();
+        for (const Field& f : fields) {
+            const int expected = f.name == field ? written : stored;
+            QCOMPARE(record.*f.member, expected);
+            // Not set means no line in the file.
+            const bool hasLine = std::any_of(record.Lines.cbegin(), record.Lines.cend(),
+                                             [&](const QString& line) { return line.startsWith(f.line); });
+            QCOMPARE(hasLine, expected != -1);
+        }
+        // Loading it again shows an unset value as an empty field.
+        editor.LoadRecord("web01", record);
+        QCOMPARE(edit->Text(), written == -1 ? QString() : QString::number(written));
+    }
+
+    // In multi mode an empty field means "leave every server's value alone", as for the text fields.
+    void emptiedNumberFieldsLeaveEveryRecordInMultiMode()
+    {
+        TFrameServer editor(m_images, m_prompt);
+        editor.show();
+        editor.ResetEditor(true);
+        for (TNumberEdit* edit : {editor.EditPort, editor.EditScreenModeWidth, editor.EditScreenModeHeight})
+            retyped("").simulate(&edit->Field());
+        QCOMPARE(editor.EditPort->Text(), QString());
+        QVERIFY(!editor.IsChanged(editor.EditPort));
+        QVERIFY(editor.EditPort->Field().palette().color(QPalette::Base) != QColor(Qt::yellow));
+        editor.Pages().setCurrentIndex(4);
+        // On the box itself: the row is wider than the part of a check box that takes clicks.
+        QTest::mouseClick(editor.CheckBoxCompression, Qt::LeftButton, {},
+                          QPoint(5, editor.CheckBoxCompression->height() / 2));
+        QVERIFY(editor.CheckBoxCompression->isChecked());
+
+        TRDPFile first;
+        first.Port = 4000;
+        first.DesktopWidth = 800;
+        first.Compression = 0;
+        TRDPFile second;
+        second.Port = 3390;
+        second.DesktopHeight = 1080;
+        second.Compression = 0;
+        for (TRDPFile* record : {&first, &second}) {
+            TRDPFile expected = *record;
+            expected.Compression = 1;
+            editor.WriteEditorToElement(*record, true);
+            QCOMPARE(record->ToBytes(), expected.ToBytes());
+        }
+    }
+
+    // A pasted or inserted line break would end the value's line in the file and start a key of its own.
+    void oneLineFieldsReplaceLineBreaks_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("written"); // the record's value; the name has none
+        QTest::newRow("description pasted") << "EditDesc"
+                                            << "paste"
+                                            << "line1\nusername:s:intruder"
+                                            << "line1 username:s:intruder"
+                                            << "line1 username:s:intruder";
+        QTest::newRow("user name typed, then inserted") << "EditUsername"
+                                                        << "type+insert"
+                                                        << "\r\nport:i:x"
+                                                        << "bob  port:i:x"
+                                                        << "bob  port:i:x";
+        QTest::newRow("tags pasted with a line separator") << "EditTags"
+                                                           << "paste"
+                                                           << "web\u2028db"
+                                                           << "web db"
+                                                           << "web;db";
+        QTest::newRow("address set by program") << "EditAddress"
+                                                << "set"
+                                                << "h\u2029ost\v"
+                                                << "h ost "
+                                                << "h ost ";
+        QTest::newRow("working folder pasted") << "EditShellWorkingDir"
+                                               << "paste"
+                                               << "/opt\r"
+                                               << "/opt "
+                                               << "/opt ";
+        QTest::newRow("name pasted") << "EditName"
+                                     << "paste"
+                                     << "web\n01"
+                                     << "web 01"
+                                     << "";
+    }
+
+    void oneLineFieldsReplaceLineBreaks()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, how);
+        QFETCH(QString, text);
+        TFrameServer editor(m_images, m_prompt);
+        editor.show();
+        auto* edit = editor.findChild<QLineEdit*>(field);
+        QVERIFY(edit);
+        if (how == "paste") {
+            QGuiApplication::clipboard()->setText(text);
+            QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        } else if (how == "type+insert") {
+            QTest::keyClicks(edit, "bob");
+            edit->insert(text);
+        } else {
+            edit->setText(text);
+        }
+        QTEST(edit->text(), "shown");
+
+        const QHash<QString, QString TRDPFile::*> members{{"EditDesc", &TRDPFile::Description},
+                                                          {"EditUsername", &TRDPFile::UserName},
+                                                          {"EditAddress", &TRDPFile::FullAddress},
+                                                          {"EditShellWorkingDir", &TRDPFile::ShellWorkingDirectory}};
+        TRDPFile record;
+        editor.WriteEditorToElement(record, false);
+        QString written;
+        if (field == "EditTags")
+            written = TRDPFile::TagsToText(record.Tags);
+        else if (members.contains(field))
+            written = record.*members.value(field);
+        QTEST(written, "written");
     }
 
     void sizeListSetsTheFields()

@@ -78,6 +78,8 @@ private Q_SLOTS:
                                        << "\"x";
         QTest::newRow("line break becomes blank") << "a\r\nb"
                                                   << "a  b";
+        QTest::newRow("every line-ending character becomes blank") << "a\vb\fc\u0085d\u2028e\u2029f"
+                                                                   << "a b c d e f";
         QTest::newRow("empty") << ""
                                << "";
     }

@@ -1,5 +1,6 @@
 #include "../TestFiles.h"
 #include "persist/TIniFile.h"
+#include "persist/TOptions.h"
 #include "support/TDateFormat.h"
 
 #include <QDir>
@@ -69,6 +70,24 @@ private Q_SLOTS:
         QTest::newRow("read limit") << "[S]\nk=" + QByteArray(3000, 'x') + "\n"
                                     << "S"
                                     << "k" << QString(2047, u'x');
+        QTest::newRow("encoded key") << QByteArray("[S]\n=a%3Db=1\n") << "S"
+                                     << "a=b"
+                                     << "1";
+        QTest::newRow("encoded key ignores case") << QByteArray("[S]\n=[Prod] web%09=1\n") << "S"
+                                                  << "[PROD] WEB\t"
+                                                  << "1";
+        QTest::newRow("stray line starting with equals is no key") << QByteArray("[S]\n=k\n") << "S"
+                                                                   << "k"
+                                                                   << "<default>";
+        QTest::newRow("bad escape is no key") << QByteArray("[S]\n=a%Z1=1\n") << "S"
+                                              << "a%Z1"
+                                              << "<default>";
+        QTest::newRow("escape of bytes that are no UTF-8 is no key") << QByteArray("[S]\n=a%FF=1\n") << "S"
+                                                                     << "a\uFFFD"
+                                                                     << "<default>";
+        QTest::newRow("percent in a plain key is no escape") << QByteArray("[S]\n%3D=1\n") << "S"
+                                                             << "%3D"
+                                                             << "1";
     }
     void reading()
     {
@@ -145,6 +164,98 @@ private Q_SLOTS:
         QVERIFY(reread.ReadSection("empty").isEmpty());
     }
 
+    void hostileKeysReadBackAsWritten_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::newRow("leading bracket reads as a header") << "[PROD] web01";
+        QTest::newRow("leading semicolon reads as a comment") << ";old";
+        QTest::newRow("equals sign splits the line") << "a=b";
+        QTest::newRow("blanks at the ends are trimmed") << " padded ";
+        QTest::newRow("non-breaking blank at the end") << "web\u00A0";
+        QTest::newRow("tab") << "tab\tkey";
+        QTest::newRow("line break starts a line") << "line\nbreak";
+        QTest::newRow("CR LF and a header behind it") << "a\r\n[OPTIONS]";
+        QTest::newRow("unicode line separator") << "a\u2028b";
+        QTest::newRow("begins with the marker") << "=x";
+        QTest::newRow("marker and an escape") << "=%3D%";
+        QTest::newRow("empty") << "";
+        QTest::newRow("unicode stays plain") << "Büro 東京 ✓";
+        QTest::newRow("path with equals sign") << "/home/u/Connections/Prod/web=01.rdp";
+    }
+    void hostileKeysReadBackAsWritten()
+    {
+        QFETCH(QString, key);
+        const QList<QPair<QString, QString>> values{{"before", "1"}, {key, "v"}, {"after", "2"}};
+        {
+            TIniFile ini(path());
+            QVERIFY(ini.WriteSection("S", values).ok());
+            QVERIFY(ini.WriteString("T", "first", "1").ok());
+            QVERIFY(ini.WriteString("T", key, "w").ok());
+            QVERIFY(ini.WriteString("T", "last", "2").ok());
+        }
+        TIniFile reread(path());
+        QCOMPARE(reread.ReadSectionValues("S"), values);
+        QCOMPARE(reread.ReadSection("T"), (QStringList{"first", key, "last"}));
+        QVERIFY(reread.ValueExists("S", key));
+        QCOMPARE(reread.ReadString("T", key, "<default>"), QStringLiteral("w"));
+        QCOMPARE(reread.ReadString("S", key.toUpper(), "<default>"), QStringLiteral("v"));
+        QCOMPARE(reread.ReadString("S", "after", {}), QStringLiteral("2"));
+
+        // Writing the key again replaces its value in place, in the file read back too.
+        QVERIFY(reread.WriteString("S", key, "x").ok());
+        QVERIFY(reread.WriteSection("T", {{key, "y"}, {"first", "1"}}).ok());
+        const TIniFile again(path());
+        QCOMPARE(again.ReadSectionValues("S"),
+                 (QList<QPair<QString, QString>>{{"before", "1"}, {key, "x"}, {"after", "2"}}));
+        QCOMPARE(again.ReadSectionValues("T"), (QList<QPair<QString, QString>>{{key, "y"}, {"first", "1"}}));
+    }
+
+    void onlyKeysThatNeedItAreEncoded()
+    {
+        TIniFile ini(path());
+        QVERIFY(ini.WriteSection("S", {{"Ping", "1"}, {"/srv/a.rdp", "2"}, {"a[b];c", "3"}, {"%3D", "4"}}).ok());
+        QVERIFY(ini.WriteSection("E", {{"a=b", "1"}, {" web", "2"}, {"web", "3"}}).ok());
+        QCOMPARE(TestFiles::read(path()), QByteArray("[S]\r\nPing=1\r\n/srv/a.rdp=2\r\na[b];c=3\r\n%3D=4\r\n"
+                                                     "[E]\r\n=a%3Db=1\r\n=%20web=2\r\nweb=3\r\n"));
+    }
+
+    void favoritesReadBackInOrder()
+    {
+        QVERIFY(TestFiles::write(path(), "[MAIN]\r\nTop=1\r\n[FAVORITES]\r\n[OPTIONS]\r\nFavCaption=%HOSTNAME%\r\n"));
+        const QList<QPair<QString, QString>> favorites{{"[PROD] web01", "/c/[PROD] web01.rdp"},
+                                                       {"db01", "/c/db01.rdp"},
+                                                       {";old", "/c/;old.rdp"},
+                                                       {"a=b", "/c/a=b.rdp"},
+                                                       {" db01", "/c/x/ db01.rdp"}};
+        {
+            TIniFile ini(path());
+            QVERIFY(ini.WriteSection("FAVORITES", favorites).ok());
+        }
+        const TIniFile reread(path());
+        QCOMPARE(reread.ReadSectionValues("FAVORITES"), favorites);
+        QCOMPARE(reread.ReadString("OPTIONS", "FavCaption", {}), QStringLiteral("%HOSTNAME%"));
+        QCOMPARE(reread.ReadInteger("MAIN", "Top", 0), 1);
+    }
+
+    void serverTasksThroughOptions()
+    {
+        TOptions options;
+        options.ServerTasks = {{"[x] check", "nc -vz %IP% 22"},
+                               {"Ping", "ping %IP%"},
+                               {"a = b; c", "echo"},
+                               {"two\nlines", "ping\n-c 1 %IP%"}};
+        {
+            TIniFile ini(path());
+            QVERIFY(options.SaveOptions(ini).ok());
+        }
+        TOptions loaded;
+        loaded.LoadOptions(TIniFile(path()));
+        QCOMPARE(loaded.ServerTasks, (QList<TServerTask>{{"[x] check", "nc -vz %IP% 22"},
+                                                         {"Ping", "ping %IP%"},
+                                                         {"a = b; c", "echo"},
+                                                         {"two\nlines", "ping -c 1 %IP%"}}));
+    }
+
     void valuesReadBackAsWritten_data()
     {
         QTest::addColumn<QString>("value");
@@ -157,6 +268,12 @@ private Q_SLOTS:
                                             << "\"x\"";
         QTest::newRow("line break becomes blank") << "a\nb"
                                                   << "a b";
+        QTest::newRow("vertical tab and form feed become blanks") << "a\vb\fc"
+                                                                  << "a b c";
+        QTest::newRow("next line becomes blank") << "a\u0085b"
+                                                 << "a b";
+        QTest::newRow("unicode separators become blanks") << "a\u2028b\u2029c"
+                                                          << "a b c";
         QTest::newRow("empty") << ""
                                << "";
     }

@@ -1,3 +1,4 @@
+#include "core/THistory.h"
 #include "core/TQVRDElementList.h"
 #include "persist/TIniFile.h"
 #include "persist/TLogEventTable.h"
@@ -29,7 +30,8 @@ struct Session
 {
     explicit Session(const QString& path)
         : ini(path)
-        , settings(ini, options, logEvents, list, dates)
+        , settings(ini, options, logEvents, dates)
+        , history(list, settings)
     {}
     TIniFile ini;
     TOptions options;
@@ -37,8 +39,30 @@ struct Session
     TQVRDElementList list;
     TDateFormat dates{QLocale::c()};
     TQVSettings settings;
+    THistory history;
 
     TQVRDElement* add(const QString& path) { return list.Add(std::make_unique<TRDPFile>(path)); }
+    /// Reads everything a run reads, the window's sections through `window`.
+    void load(IWindowSettings* window)
+    {
+        settings.ReadFavorites();
+        settings.LoadOptions();
+        settings.ReadHistory();
+        settings.LoadSettings(window);
+        history.LinkRecentFiles();
+    }
+    QList<TQVRDElement*> elements() const
+    {
+        QList<TQVRDElement*> all;
+        for (int i = 0; i < list.Count(); ++i)
+            all.append(list.At(i));
+        return all;
+    }
+    TStatus save(IWindowSettings* window)
+    {
+        history.PrepareSave();
+        return settings.SaveSettings(window);
+    }
 };
 
 QStringList sectionsOf(const QString& path)
@@ -94,6 +118,8 @@ private Q_SLOTS:
         window.layout.FavHeight = 150;
         {
             Session s(path());
+            FakeWindow loaded;
+            s.load(&loaded);
             TQVRDElement* web = s.add(QStringLiteral("/c/web.rdp"));
             s.add(QStringLiteral("/c/db.rdp"))->LastUsed = QDateTime(QDate(2026, 12, 1), QTime(8, 0));
             web->LastUsed = QDateTime(QDate(2026, 12, 10), QTime(9, 0));
@@ -106,7 +132,7 @@ private Q_SLOTS:
             s.options.ConnectionRootFolder = QStringLiteral("/srv/rdp");
             s.options.ServerTasks = {{"Ping", "ping %IP%"}};
             s.logEvents.SetEntries({{"Warning", true}, {"connected", false}});
-            QVERIFY(s.settings.SaveSettings(&window).ok());
+            QVERIFY(s.save(&window).ok());
         }
         QCOMPARE(sectionsOf(path()),
                  (QStringList{"MAIN", "FAVORITES", "OPTIONS", "SERVER TASKS", "OVERVIEW", "History", "LAST USED",
@@ -116,9 +142,8 @@ private Q_SLOTS:
         s.add(QStringLiteral("/c/web.rdp"));
         s.add(QStringLiteral("/c/db.rdp"));
         FakeWindow restored;
-        s.settings.ReadFavorites();
-        s.settings.LoadSettings(&restored);
-        s.settings.ApplyHistory();
+        s.load(&restored);
+        s.history.ApplyStoredDays(s.elements());
         QCOMPARE(restored.layout, window.layout);
         QCOMPARE(restored.appliedWidths, (QMap<int, int>{{0, 200}, {1, 100}, {2, -1}}));
         QCOMPARE(s.settings.Favorites, (QList<TNamedPath>{{"web", "/c/web.rdp"}}));
@@ -140,10 +165,11 @@ private Q_SLOTS:
     {
         {
             Session s(path());
+            s.load(nullptr);
             s.add("/a.rdp")->LastUsed = QDateTime(QDate(2026, 12, 11), QTime(9, 0));
             s.add("/b.rdp")->LastUsed = QDateTime(QDate(2026, 12, 11), QTime(17, 0));
             s.add("/never.rdp");
-            QVERIFY(s.settings.SaveSettings(nullptr).ok());
+            QVERIFY(s.save(nullptr).ok());
         }
         QVERIFY(TIniFile(path()).WriteString("History", "/bad.rdp", "someday").ok());
         Session s(path());
@@ -151,7 +177,8 @@ private Q_SLOTS:
         TQVRDElement* b = s.add("/b.rdp");
         TQVRDElement* bad = s.add("/bad.rdp");
         bad->LastUsed = QDateTime::currentDateTime();
-        s.settings.ApplyHistory();
+        s.settings.ReadHistory();
+        s.history.ApplyStoredDays(s.elements());
         QCOMPARE(a->LastUsed, b->LastUsed);
         QVERIFY(!bad->LastUsed.isValid());
         QCOMPARE(TIniFile(path()).ReadSection("History").size(), 3);
@@ -187,18 +214,51 @@ private Q_SLOTS:
         QCOMPARE(s.options.ServerTasks, (QList<TServerTask>{{"Ping", "two"}}));
     }
 
-    void favoritesWithOneNameShareAKey()
+    void entriesWithOneNameKeepBoth()
     {
+        // Connections of one name in different folders; keys match without regard to case.
+        const QList<TNamedPath> entries{
+            {"web", "/a/web.rdp"}, {"WEB", "/b/WEB.rdp"}, {"web", "/c/web.rdp"}, {"web [2]", "/d/web [2].rdp"}};
         {
             Session s(path());
-            s.add("/a/web.rdp");
-            s.add("/b/web.rdp");
-            s.settings.Favorites = {{"web", "/a/web.rdp"}, {"web", "/b/web.rdp"}};
-            QVERIFY(s.settings.SaveSettings(nullptr).ok());
+            s.load(nullptr);
+            for (const TNamedPath& entry : entries)
+                s.add(entry.Path);
+            s.settings.Favorites = entries;
+            s.settings.LastEditFiles = entries;
+            QVERIFY(s.save(nullptr).ok());
         }
         Session s(path());
-        s.settings.ReadFavorites();
-        QCOMPARE(s.settings.Favorites, (QList<TNamedPath>{{"web", "/b/web.rdp"}}));
+        s.load(nullptr);
+        QCOMPARE(s.settings.Favorites, entries);
+        QCOMPARE(s.settings.LastEditFiles, entries);
+    }
+
+    void sectionsNotReadAreNotWritten()
+    {
+        // A run closed before the window read its sections must not write defaults over the user's.
+        QVERIFY(TIniFile(path()).WriteSection("LAST USED", {{"1", "/c/a.rdp"}}).ok());
+        QVERIFY(TIniFile(path()).WriteString("LOG EVENTS", "Connected", "0").ok());
+        QVERIFY(TIniFile(path()).WriteString("EXPORT", "Separator", ",").ok());
+        QVERIFY(TIniFile(path()).WriteString("MAIN", "ColorSchemeName", "Black").ok());
+        QVERIFY(TIniFile(path()).WriteString("OVERVIEW", "0", "300").ok());
+        QVERIFY(TIniFile(path()).WriteString("LAST EDIT RDP FILES", "a", "/c/a.rdp").ok());
+        {
+            Session s(path());
+            s.settings.ReadFavorites();
+            s.settings.LoadOptions();
+            s.settings.ReadHistory();
+            s.add("/c/a.rdp");
+            FakeWindow window;
+            QVERIFY(s.save(&window).ok());
+        }
+        const TIniFile after(path());
+        QCOMPARE(after.ReadString("LAST USED", "1", {}), QStringLiteral("/c/a.rdp"));
+        QCOMPARE(after.ReadString("LOG EVENTS", "Connected", {}), QStringLiteral("0"));
+        QCOMPARE(after.ReadString("EXPORT", "Separator", {}), QStringLiteral(","));
+        QCOMPARE(after.ReadString("MAIN", "ColorSchemeName", {}), QStringLiteral("Black"));
+        QCOMPARE(after.ReadSectionValues("OVERVIEW"), (QList<QPair<QString, QString>>{{"0", "300"}}));
+        QCOMPARE(after.ReadString("LAST EDIT RDP FILES", "a", {}), QStringLiteral("/c/a.rdp"));
     }
 
     void overviewWidthsSkipInvalidEntries()
@@ -224,7 +284,8 @@ private Q_SLOTS:
     {
         const QString unwritable = m_dir.filePath(QStringLiteral("gone/qvrd.ini"));
         Session s(unwritable);
-        const TStatus status = s.settings.SaveSettings(nullptr);
+        s.load(nullptr);
+        const TStatus status = s.save(nullptr);
         QVERIFY(!status.ok());
         QVERIFY(status.error().contains(unwritable));
     }

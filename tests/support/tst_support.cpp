@@ -1,6 +1,7 @@
 #include "support/TAscii.h"
 #include "support/TDateFormat.h"
 #include "support/TDelimitedText.h"
+#include "support/TDirListing.h"
 #include "support/TFileMove.h"
 #include "support/TPath.h"
 #include "support/TTextCodec.h"
@@ -122,6 +123,25 @@ private Q_SLOTS:
         QFETCH(QByteArray, bytes);
         QFETCH(QString, text);
         QCOMPARE(TTextCodec::decodeDetected(bytes), text);
+    }
+
+    void escapedNames_data()
+    {
+        QTest::addColumn<QByteArray>("raw");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("valid name unchanged") << QByteArray("B\xC3\xBCro.rdp") << QStringLiteral("Büro.rdp");
+        QTest::newRow("bad byte between valid letters")
+            << QByteArray("B\xC3\xBCro\xFF.rdp") << QStringLiteral("Büro\\xFF.rdp");
+        QTest::newRow("sequence cut short") << QByteArray("a\xC3") << QStringLiteral("a\\xC3");
+        QTest::newRow("lone continuation byte") << QByteArray("\x80x") << QStringLiteral("\\x80x");
+        QTest::newRow("overlong slash") << QByteArray("\xC0\xAF") << QStringLiteral("\\xC0\\xAF");
+        QTest::newRow("encoded surrogate") << QByteArray("\xED\xA0\x80") << QStringLiteral("\\xED\\xA0\\x80");
+    }
+    void escapedNames()
+    {
+        QFETCH(QByteArray, raw);
+        QFETCH(QString, shown);
+        QCOMPARE(TDirListing::escapedName(raw), shown);
     }
 
     void moves()

@@ -3,6 +3,7 @@
 #include "mainwindow/widgets/TImageList.h"
 #include "mainwindow/widgets/TNumberEdit.h"
 #include "mainwindow/widgets/TPaletteColor.h"
+#include "mainwindow/widgets/TSingleLineValidator.h"
 #include "support/IPrompt.h"
 
 #include <QButtonGroup>
@@ -27,6 +28,9 @@ constexpr int kDefaultDepthEntry = 3;
 const QSize kDesktopSizes[] = {{640, 480}, {800, 600}, {1024, 768}, {1280, 1024}};
 constexpr int kManualSizeEntry = 4;
 constexpr int kSizeLimit = 10000;
+constexpr int kPortMinimum = 1;
+constexpr int kPortMaximum = 65535;
+constexpr int kUnset = -1;
 
 const QColor kChangedColor(Qt::yellow);
 const QColor kDisabledColor(192, 192, 192);
@@ -35,6 +39,22 @@ const QColor kDisabledColor(192, 192, 192);
 int listIndex(const QComboBox* list, int value)
 {
     return value >= 0 && value < list->count() ? value : -1;
+}
+
+/// An unset number shows as an empty field, and an empty field is written as unset.
+std::optional<int> shownNumber(int value)
+{
+    return value == kUnset ? std::nullopt : std::optional(value);
+}
+
+/// The value of a number field for a single record. A value the field could not step to (read from a
+/// file, outside the range) stays unless the user edited the field.
+int writtenNumber(const TNumberEdit& edit)
+{
+    const std::optional<int> number = edit.Number();
+    if (!number)
+        return kUnset;
+    return edit.Edited() ? edit.Position() : *number;
 }
 } // namespace
 
@@ -97,8 +117,11 @@ TFrameServer::TFrameServer(const TImageList& images, IPrompt& prompt, QWidget* p
     m_textEdits = {EditName, EditTags};
     for (const TextField& text : m_texts)
         m_textEdits.append(text.edit);
-    for (QLineEdit* edit : m_textEdits)
+    for (QLineEdit* edit : m_textEdits) {
+        // A plain line edit keeps pasted line breaks; each of these values is one line of the connection file.
+        edit->setValidator(new TSingleLineValidator(edit));
         connect(edit, &QLineEdit::textChanged, this, [this, edit] { markText(edit); });
+    }
     connect(EditName, &QLineEdit::textChanged, this, &TFrameServer::nameChanged);
     connect(EditPort, &TNumberEdit::changed, this, &TFrameServer::markPort);
     connect(m_screenMode, &QButtonGroup::buttonToggled, this, &TFrameServer::markRadios);
@@ -142,7 +165,7 @@ QWidget* TFrameServer::buildCommonPage()
 {
     EditName = lineEdit("EditName");
     EditAddress = lineEdit("EditAddress");
-    EditPort = new TNumberEdit(0, kSizeLimit);
+    EditPort = new TNumberEdit(kPortMinimum, kPortMaximum);
     EditPort->setObjectName(QStringLiteral("EditPort"));
     EditPort->setToolTip(QStringLiteral("3389"));
     EditUsername = lineEdit("EditUsername");
@@ -348,9 +371,9 @@ void TFrameServer::LoadRecord(const QString& name, const TRDPFile& record)
     for (const TextField& text : m_texts)
         text.edit->setText(record.*text.field);
     EditTags->setText(TRDPFile::TagsToText(record.Tags));
-    EditPort->SetValue(record.Port);
-    EditScreenModeWidth->SetValue(record.DesktopWidth);
-    EditScreenModeHeight->SetValue(record.DesktopHeight);
+    EditPort->SetValue(shownNumber(record.Port));
+    EditScreenModeWidth->SetValue(shownNumber(record.DesktopWidth));
+    EditScreenModeHeight->SetValue(shownNumber(record.DesktopHeight));
     int sizeEntry = kManualSizeEntry;
     for (int i = 0; i < kManualSizeEntry; ++i) {
         if (kDesktopSizes[i] == QSize(record.DesktopWidth, record.DesktopHeight))
@@ -382,16 +405,14 @@ void TFrameServer::WriteEditorToElement(TRDPFile& record, bool multi) const
     }
     if (!multi || IsChanged(EditTags))
         record.Tags = TRDPFile::TextToTags(EditTags->text());
-    // A value the field could not show (outside 0..10000) stays unless the user edited the field.
+    // An empty number field: not set for one record, unchanged for many.
     if (!multi)
-        record.Port = EditPort->Edited() ? EditPort->Position() : EditPort->Value();
+        record.Port = writtenNumber(*EditPort);
     else if (IsChanged(EditPort))
         record.Port = EditPort->Position();
     if (!multi) {
-        record.DesktopWidth =
-            EditScreenModeWidth->Edited() ? EditScreenModeWidth->Position() : EditScreenModeWidth->Value();
-        record.DesktopHeight =
-            EditScreenModeHeight->Edited() ? EditScreenModeHeight->Position() : EditScreenModeHeight->Value();
+        record.DesktopWidth = writtenNumber(*EditScreenModeWidth);
+        record.DesktopHeight = writtenNumber(*EditScreenModeHeight);
     }
     for (const CheckField& check : m_checks) {
         if (!multi || IsChanged(check.box))
@@ -414,7 +435,7 @@ void TFrameServer::WriteEditorToElement(TRDPFile& record, bool multi) const
 bool TFrameServer::IsChanged(const QWidget* control) const
 {
     if (control == EditPort)
-        return EditPort->Text() != m_portReference;
+        return !EditPort->IsEmpty() && EditPort->Text() != m_portReference;
     if (const auto* edit = qobject_cast<const QLineEdit*>(control))
         return !edit->text().isEmpty();
     if (const auto* button = qobject_cast<const QAbstractButton*>(control))

@@ -33,6 +33,7 @@ public:
     /// Fills the controls from a connection's record and remembers its name as the loaded name.
     void LoadRecord(const QString& name, const TRDPFile& record);
     /// Copies the controls into a record: every mapped value, or in multi mode the changed ones only.
+    /// An empty number field writes -1 (not set) in single mode and counts as unchanged in multi mode.
     /// The connection name is never written.
     void WriteEditorToElement(TRDPFile& record, bool multi) const;
 

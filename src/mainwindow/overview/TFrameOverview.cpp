@@ -1,6 +1,8 @@
 #include "mainwindow/overview/TFrameOverview.h"
 
+#include "core/TConnectionEvents.h"
 #include "core/TOverviewColumns.h"
+#include "core/TQVRDElement.h"
 #include "mainwindow/overview/TOverviewModel.h"
 #include "mainwindow/widgets/TImageList.h"
 #include "mainwindow/widgets/TImageListDelegate.h"
@@ -147,6 +149,21 @@ void TFrameOverview::SetSource(const TQVRDElementList* list, const QString& root
 {
     m_source = list;
     m_rootFolder = rootFolder;
+}
+
+void TFrameOverview::FollowConnections(const TConnectionEvents& events,
+                                       std::function<std::pair<const TQVRDElementList*, QString>()> source)
+{
+    connect(&events, &TConnectionEvents::elementChanged, m_model, &TOverviewModel::UpdateElement);
+    connect(&events, &TConnectionEvents::elementsRebuilt, this, [this, source = std::move(source)] {
+        const auto [list, rootFolder] = source();
+        SetSource(list, rootFolder);
+        StartKeyDelay();
+    });
+    connect(&events, &TConnectionEvents::listReleased, this, [this] {
+        SetSource(nullptr, {});
+        Clear();
+    });
 }
 
 void TFrameOverview::StartKeyDelay()

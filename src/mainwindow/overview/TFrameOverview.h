@@ -4,12 +4,15 @@
 #include <QMap>
 #include <QWidget>
 
+#include <functional>
+
 class QAction;
 class QLabel;
 class QLineEdit;
 class QMenu;
 class QTableView;
 class QTimer;
+class TConnectionEvents;
 class TIniFile;
 class TImageList;
 class TOverviewModel;
@@ -29,6 +32,10 @@ public:
     /// The connections to list and the root folder the "Folder" column is relative to.
     void SetSource(const TQVRDElementList* list, const QString& rootFolder);
 
+    /// Follows the connections: a changed element's row is redrawn, a rebuilt tree refills the list from
+    /// `source` (called for the list and its root folder), a released list leaves the overview empty at once.
+    void FollowConnections(const TConnectionEvents& events,
+                           std::function<std::pair<const TQVRDElementList*, QString>()> source);
     /// Starts the key delay unless it is already running; the list refills when it ends.
     void StartKeyDelay();
     void FillOverview();

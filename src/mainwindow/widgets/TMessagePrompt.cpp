@@ -17,13 +17,19 @@ void TMessagePrompt::ShowMessage(const QString& text, Kind kind)
     case Kind::Error:
         QMessageBox::critical(m_parent, title, text);
         break;
+    case Kind::Question:
+        QMessageBox::question(m_parent, title, text, QMessageBox::Ok);
+        break;
     }
 }
 
-bool TMessagePrompt::Confirm(const QString& caption, const QString& text)
+bool TMessagePrompt::Confirm(const QString& caption, const QString& text, Kind kind)
 {
-    return QMessageBox::question(m_parent, caption, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
-           QMessageBox::Yes;
+    static constexpr QMessageBox::Icon icons[] = {QMessageBox::Information, QMessageBox::Warning, QMessageBox::Critical,
+                                                  QMessageBox::Question};
+    QMessageBox box(icons[int(kind)], caption, text, QMessageBox::Yes | QMessageBox::No, m_parent);
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
 }
 
 QString TMessagePrompt::ChooseFile(const QString& start)

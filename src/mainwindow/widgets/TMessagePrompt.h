@@ -14,7 +14,7 @@ public:
     void SetParent(QWidget* parent) { m_parent = parent; }
 
     void ShowMessage(const QString& text, Kind kind) override;
-    bool Confirm(const QString& caption, const QString& text) override;
+    bool Confirm(const QString& caption, const QString& text, Kind kind = Kind::Question) override;
     QString ChooseFile(const QString& start) override;
     QString ChooseDirectory(const QString& caption, const QString& start) override;
 

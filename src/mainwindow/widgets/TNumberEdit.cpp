@@ -46,19 +46,29 @@ TNumberEdit::TNumberEdit(int minimum, int maximum, QWidget* parent)
     });
 }
 
-void TNumberEdit::SetValue(int value)
+void TNumberEdit::SetValue(std::optional<int> value)
 {
     m_setting = true;
-    m_field->setText(QString::number(value));
+    m_field->setText(value ? QString::number(*value) : QString());
     m_setting = false;
     m_edited = false;
 }
 
 int TNumberEdit::Value() const
 {
+    return Number().value_or(m_minimum);
+}
+
+std::optional<int> TNumberEdit::Number() const
+{
     bool ok = false;
     const int value = m_field->text().toInt(&ok);
-    return ok ? value : m_minimum;
+    return ok ? std::optional(value) : std::nullopt;
+}
+
+bool TNumberEdit::IsEmpty() const
+{
+    return m_field->text().isEmpty();
 }
 
 int TNumberEdit::Position() const
@@ -73,7 +83,9 @@ QString TNumberEdit::Text() const
 
 void TNumberEdit::step(int delta)
 {
-    m_field->setText(QString::number(std::clamp(Position() + delta, m_minimum, m_maximum)));
+    // An empty field has no position to step from: the first step shows the minimum.
+    const int next = IsEmpty() ? m_minimum : Position() + delta;
+    m_field->setText(QString::number(std::clamp(next, m_minimum, m_maximum)));
 }
 
 bool TNumberEdit::eventFilter(QObject* watched, QEvent* event)

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <optional>
+
 class QLineEdit;
 class QToolButton;
 
@@ -14,10 +16,14 @@ class TNumberEdit : public QWidget
 public:
     TNumberEdit(int minimum, int maximum, QWidget* parent = nullptr);
 
-    /// Shows the value as it is, even outside the range, and marks the field as not edited.
-    void SetValue(int value);
+    /// Shows the value as it is, even outside the range, and marks the field as not edited; no value empties
+    /// the field.
+    void SetValue(std::optional<int> value);
     /// The value shown; an empty field reads as the minimum.
     int Value() const;
+    /// The value shown, or none for an empty field: for its owner that means "not set" or "unchanged".
+    std::optional<int> Number() const;
+    bool IsEmpty() const;
     /// The position of the spinner: the value clamped to the range.
     int Position() const;
     /// Whether the user changed the field since the last `SetValue`.

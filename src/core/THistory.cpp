@@ -1,0 +1,60 @@
+#include "THistory.h"
+
+#include "TQVRDElementList.h"
+
+#include <QHash>
+
+THistory::THistory(TQVRDElementList& list, TQVSettings& settings)
+    : m_list(list)
+    , m_settings(settings)
+{}
+
+void THistory::ApplyStoredDays(const QList<TQVRDElement*>& elements)
+{
+    if (elements.isEmpty())
+        return;
+    QHash<QString, QDate> days;
+    for (const TDatedPath& entry : std::as_const(m_settings.History)) {
+        if (!days.contains(entry.Path))
+            days.insert(entry.Path, entry.Day);
+    }
+    for (TQVRDElement* e : elements) {
+        const auto day = days.constFind(e->RdpFile().FileName);
+        if (day != days.cend())
+            e->LastUsed = day->isValid() ? QDateTime(*day, QTime(0, 0)) : QDateTime();
+    }
+}
+
+void THistory::LinkRecentFiles()
+{
+    m_list.RecentFiles = m_settings.RecentFiles;
+}
+
+void THistory::PutRecentEdit(const TQVRDElement& element)
+{
+    m_settings.PutRecentEdit({element.Name(), element.RdpFile().FileName});
+}
+
+QList<TNamedPath> THistory::loadedOnly(const QList<TNamedPath>& entries) const
+{
+    QList<TNamedPath> kept;
+    for (const TNamedPath& entry : entries) {
+        if (m_list.FindByFileName(entry.Path))
+            kept.append(entry);
+    }
+    return kept;
+}
+
+void THistory::PrepareSave()
+{
+    m_settings.Favorites = loadedOnly(m_settings.Favorites);
+    m_settings.LastEditFiles = loadedOnly(m_settings.LastEditFiles);
+    m_settings.RecentFiles = m_list.RecentFiles;
+    m_list.SortByLastUsed();
+    m_settings.History.clear();
+    for (int i = 0; i < m_list.Count(); ++i) {
+        const TQVRDElement* e = m_list.At(i);
+        if (e->LastUsed.isValid())
+            m_settings.History.append({e->RdpFile().FileName, e->LastUsed.date()});
+    }
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "persist/TQVSettings.h"
+
+#include <QList>
+
+class TQVRDElement;
+class TQVRDElementList;
+
+/// Maps the stored favorites, history and recent lists onto the connections of the run, and back before
+/// they are saved. The records live in `TQVSettings`; the elements in the connection list.
+class THistory
+{
+public:
+    THistory(TQVRDElementList& list, TQVSettings& settings);
+
+    /// Gives each of the elements its stored last-used day. Only elements new to the run take it: an element
+    /// already known keeps what the run did to it (a connection made, an entry removed from the history).
+    void ApplyStoredDays(const QList<TQVRDElement*>& elements);
+    /// The recent connections as stored (after the window's settings were loaded).
+    void LinkRecentFiles();
+    /// Puts the connection at the top of the recent edits.
+    void PutRecentEdit(const TQVRDElement& element);
+    /// The recent edits, most recent first.
+    const QList<TNamedPath>& RecentEdits() const { return m_settings.LastEditFiles; }
+    /// Brings the records up to date with the run: favorites and recent edits of connections that are loaded,
+    /// the last-used days, the recent connections.
+    void PrepareSave();
+
+private:
+    QList<TNamedPath> loadedOnly(const QList<TNamedPath>& entries) const;
+
+    TQVRDElementList& m_list;
+    TQVSettings& m_settings;
+};

@@ -1,0 +1,61 @@
+#include "mainwindow/TServerSelection.h"
+
+#include "core/TAppCore.h"
+#include "mainwindow/servers/TServerTreeView.h"
+#include "mainwindow/widgets/TNavBar.h"
+
+TServerSelection::TServerSelection(TAppCore& core, TServerTreeView& tree, QWidget& window, QObject* parent)
+    : QObject(parent)
+    , m_core(core)
+    , m_tree(tree)
+    , m_window(window)
+{
+    connect(tree.selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
+        if (m_core.Ready() && !m_core.Closing())
+            Q_EMIT currentChanged(current);
+    });
+}
+
+void TServerSelection::SetNavigation(TNavBar* navigation, int serverGroup)
+{
+    m_navigation = navigation;
+    m_serverGroup = serverGroup;
+}
+
+QModelIndex TServerSelection::CurrentNode() const
+{
+    return m_tree.currentIndex();
+}
+
+TQVRDElement* TServerSelection::GetSelectedElement() const
+{
+    if (!m_window.isVisible() || !m_core.List)
+        return nullptr;
+    const QModelIndex current = m_tree.currentIndex();
+    if (!TServerTreeModel::IsServerNode(current))
+        return nullptr;
+    return m_core.List->FindByNumber(current.data(TTreeModel::NodeDataRole).toInt());
+}
+
+bool TServerSelection::SelectServerNode(const TQVRDElement* element, bool select, int selectedImage, int image,
+                                        const QString& text)
+{
+    if (!element || !m_core.Tree.HasServer(element->Number()))
+        return false;
+    if (image >= 0 || selectedImage >= 0)
+        m_core.Tree.SetServerImages(element->Number(), image, selectedImage);
+    if (!text.isEmpty())
+        m_core.Tree.SetServerCaption(element->Number(), text);
+    // Finding the node's place walks the tree: only a selection needs it.
+    if (select)
+        m_tree.SelectAbsolute(m_core.Tree.AbsoluteIndexOfServer(element->Number()));
+    return true;
+}
+
+void TServerSelection::FocusServerTree()
+{
+    const bool paneShown = !m_navigation || (m_navigation->isVisible() && m_navigation->width() > 0 &&
+                                             m_navigation->ActiveGroup() == m_serverGroup);
+    if (paneShown)
+        m_tree.setFocus();
+}

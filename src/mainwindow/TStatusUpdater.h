@@ -1,0 +1,38 @@
+#pragma once
+
+#include "mainwindow/TGuiServices.h"
+
+#include <QObject>
+
+class QLabel;
+class QMainWindow;
+class QModelIndex;
+class QPushButton;
+class TTrayIcon;
+
+/// The enabled states of the commands, the window title, the status bar's panels and the tray hint, all
+/// following the selection and the state of the sessions.
+class TStatusUpdater : public QObject
+{
+    Q_OBJECT
+
+public:
+    TStatusUpdater(const TGuiServices& services, QMainWindow& window, TTrayIcon& tray, QPushButton& saveButton,
+                   QObject* parent = nullptr);
+
+    void UpdateStatus();
+
+    QString ConnectTimePanelText() const;
+    bool ConnectTimePanelVisible() const;
+    QString PathPanelText() const;
+
+private:
+    void TreeViewRDPChange(const QModelIndex& current);
+
+    TGuiServices m_services;
+    QMainWindow& m_window;
+    TTrayIcon& m_tray;
+    QPushButton& m_saveButton;
+    QLabel* m_connectTime;
+    QLabel* m_path;
+};

@@ -1,0 +1,33 @@
+#include "mainwindow/servers/TTreeCaptions.h"
+
+#include "core/TAppCore.h"
+#include "mainwindow/TServerSelection.h"
+
+#include <QWidget>
+
+TTreeCaptions::TTreeCaptions(const TGuiServices& services, QWidget& window, QObject* parent)
+    : QObject(parent)
+    , m_services(services)
+    , m_window(window)
+{
+    connect(&services.Core.Events, &TConnectionEvents::elementsRebuilt, this, [this] {
+        if (m_window.isVisible())
+            SetServerListCaption();
+    });
+    connect(&services.Core.Events, &TConnectionEvents::elementChanged, this, &TTreeCaptions::elementChanged);
+}
+
+void TTreeCaptions::SetServerListCaption()
+{
+    const TAppCore& core = m_services.Core;
+    if (!core.Ready() || !core.List)
+        return;
+    for (int i = 0; i < core.List->Count(); ++i)
+        elementChanged(core.List->At(i));
+}
+
+void TTreeCaptions::elementChanged(TQVRDElement* element)
+{
+    const QString& pattern = m_services.Core.Options.ServerListCaption;
+    m_services.Selection.SelectServerNode(element, false, -1, -1, TServerTreeModel::MakeCaption(pattern, *element));
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "mainwindow/TGuiServices.h"
+
+#include <QObject>
+
+class QWidget;
+class TQVRDElement;
+
+/// The server nodes' captions made from the caption template, kept up to date as connections change and
+/// the tree is rebuilt.
+class TTreeCaptions : public QObject
+{
+    Q_OBJECT
+
+public:
+    TTreeCaptions(const TGuiServices& services, QWidget& window, QObject* parent = nullptr);
+
+    /// Makes every connection's caption anew (once the window shows, after rebuilds while it shows).
+    void SetServerListCaption();
+
+private:
+    void elementChanged(TQVRDElement* element);
+
+    TGuiServices m_services;
+    QWidget& m_window;
+};

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "mainwindow/TGuiServices.h"
+#include "persist/TQVSettings.h"
+
+#include <QObject>
+#include <QSize>
+
+class QListWidget;
+class QMainWindow;
+class QSplitter;
+class QTabWidget;
+class QWidget;
+class TConnectionSettingsPanel;
+class TFrameOverview;
+class TNavBar;
+class TRibbon;
+
+/// The widgets whose look and size the view state keeps.
+struct TViewWidgets
+{
+    QMainWindow& Window;
+    TRibbon& Ribbon;
+    TNavBar& Navigation;
+    TNavBar& ServerPane;
+    QListWidget& Favorites;
+    QWidget& SearchStrip;
+    QSplitter& Splitter;
+    QTabWidget& Pages;
+    TFrameOverview& Overview;
+    TConnectionSettingsPanel& SettingsPanel;
+};
+
+/// How the window looks and where it is: colour schemes, working sizes, the mini view and the tab groups,
+/// and what the settings file and the layout store keep of it.
+class TViewState : public QObject, public IWindowSettings
+{
+    Q_OBJECT
+
+public:
+    TViewState(const TGuiServices& services, const TViewWidgets& widgets, QObject* parent = nullptr);
+
+    void ApplyColorScheme(const QString& name);
+    /// Makes the page control exactly `size` by growing or shrinking the window by the difference.
+    void SetWorkingSize(QSize size);
+
+    /// The layout store, read when the window is built and written when it closes.
+    void ReadLayoutStore();
+    void WriteLayoutStore();
+
+    // IWindowSettings
+    TMainLayout MainLayout() const override;
+    void ApplyMainLayout(const TMainLayout& layout) override;
+    QList<int> OverviewColumnWidths() const override;
+    void ApplyOverviewColumnWidths(const QMap<int, int>& widths) override;
+
+private:
+    TGuiServices m_services;
+    TViewWidgets m_widgets;
+};
