@@ -3,7 +3,9 @@
 #include "support/IPrompt.h"
 
 #include <QList>
+
 #include <QStringList>
+#include <functional>
 
 /// Answers questions as the test says and records every message and question.
 class TestPrompt : public IPrompt
@@ -18,7 +20,15 @@ public:
     QString chosenPath;
     QStringList choosers;
 
-    void ShowMessage(const QString& text, Kind) override { messages.append(text); }
+    /// Runs while a message is "shown", as the event loop of a real box would run other work.
+    std::function<void(const QString&)> whileShowing;
+
+    void ShowMessage(const QString& text, Kind) override
+    {
+        messages.append(text);
+        if (whileShowing)
+            whileShowing(text);
+    }
     bool Confirm(const QString& caption, const QString& text, Kind kind = Kind::Question) override
     {
         questions.append(caption + u'|' + text);

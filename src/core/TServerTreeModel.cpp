@@ -3,6 +3,10 @@
 #include "TQVRDElement.h"
 #include "support/TPath.h"
 
+#include <QDataStream>
+#include <QIODevice>
+#include <QMimeData>
+
 #include <algorithm>
 
 void TServerTreeModel::BeginRebuild()
@@ -17,6 +21,65 @@ void TServerTreeModel::EndRebuild()
 {
     m_rebuilding = false;
     endResetModel();
+}
+
+Qt::ItemFlags TServerTreeModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::ItemIsDropEnabled;
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled;
+    if (nodeOf(index)->data == 0)
+        flags |= Qt::ItemIsDropEnabled;
+    return flags;
+}
+
+QStringList TServerTreeModel::mimeTypes() const
+{
+    return {QLatin1String(NodeMimeType)};
+}
+
+QMimeData* TServerTreeModel::mimeData(const QModelIndexList& indexes) const
+{
+    const auto it = std::find_if(indexes.begin(), indexes.end(), [](const QModelIndex& i) { return i.isValid(); });
+    if (it == indexes.end())
+        return nullptr;
+    // The absolute index finds the node again; number and name tell whether it is still the same node.
+    const Node* node = nodeOf(*it);
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << qint32(AbsoluteIndex(*it)) << qint32(node->data) << node->name;
+    auto* data = new QMimeData;
+    data->setData(QLatin1String(NodeMimeType), bytes);
+    return data;
+}
+
+QModelIndex TServerTreeModel::DraggedNode(const QMimeData* data) const
+{
+    if (!data || !data->hasFormat(QLatin1String(NodeMimeType)))
+        return {};
+    QDataStream in(data->data(QLatin1String(NodeMimeType)));
+    qint32 absoluteIndex = -1;
+    qint32 number = 0;
+    QString name;
+    in >> absoluteIndex >> number >> name;
+    if (in.status() != QDataStream::Ok)
+        return {};
+    // A tree rebuilt since the drag began may hold another node at that place.
+    const QModelIndex index = NodeAtAbsoluteIndex(absoluteIndex);
+    if (!index.isValid() || nodeOf(index)->data != number || nodeOf(index)->name != name)
+        return {};
+    return index;
+}
+
+bool TServerTreeModel::canDropMimeData(const QMimeData* data, Qt::DropAction action, int, int,
+                                       const QModelIndex& parent) const
+{
+    return action == Qt::MoveAction && (flags(parent) & Qt::ItemIsDropEnabled) && DraggedNode(data).isValid();
+}
+
+bool TServerTreeModel::dropMimeData(const QMimeData*, Qt::DropAction, int, int, const QModelIndex&)
+{
+    return false;
 }
 
 TTreeModel::Node* TServerTreeModel::AddFolder(Node* parent, const QString& name)

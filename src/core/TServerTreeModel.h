@@ -4,6 +4,7 @@
 
 #include <QHash>
 
+class QMimeData;
 class TQVRDElement;
 
 /// The server tree: folder nodes (data 0) and server nodes (data = the element number).
@@ -20,7 +21,26 @@ public:
     static constexpr int ServerSelectedImageIndex = 4;
     static constexpr int ConnectedImageIndex = 59;
 
+    /// What a dragged node travels as; only the tree's own view reads it.
+    static constexpr const char* NodeMimeType = "application/x-velmora-tree-node";
+
     using TTreeModel::TTreeModel;
+
+    /// Every node can be dragged; folders and the root take drops.
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QStringList mimeTypes() const override;
+    /// The first node of `indexes`, as `NodeMimeType`; none for no node.
+    QMimeData* mimeData(const QModelIndexList& indexes) const override;
+    Qt::DropActions supportedDragActions() const override { return Qt::MoveAction; }
+    Qt::DropActions supportedDropActions() const override { return Qt::MoveAction; }
+    /// A node of this tree moved onto a folder or the root.
+    bool canDropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                         const QModelIndex& parent) const override;
+    /// Always false: a drop moves files on disk and the tree is rebuilt from them, so rows never come from a drop.
+    bool dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                      const QModelIndex& parent) override;
+    /// The node that `data` carries; invalid when the data is not a node of this tree or that node is gone.
+    QModelIndex DraggedNode(const QMimeData* data) const;
 
     /// Drops every node and starts a rebuild; views see one reset when `EndRebuild` runs.
     void BeginRebuild();

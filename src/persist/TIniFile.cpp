@@ -161,7 +161,8 @@ TIniFile::TIniFile(const QString& fileName)
         parse(QString());
         return;
     }
-    parse(TTextCodec::decodeDetected(file.readAll()));
+    m_onDisk = file.readAll();
+    parse(TTextCodec::decodeDetected(m_onDisk));
 }
 
 TIniFile::~TIniFile() = default;
@@ -426,8 +427,16 @@ TStatus TIniFile::flush()
         for (const Line& line : section.lines)
             text += line.text + m_lineBreak;
     }
-    TStatus status = TAtomicFile::write(m_fileName, text.toUtf8());
-    if (status)
+    // Writing what the disk already holds would only cost an fsync and touch the file's time.
+    const QByteArray bytes = text.toUtf8();
+    if (bytes == m_onDisk && QFile::exists(m_fileName)) {
         m_dirty = false;
+        return {};
+    }
+    TStatus status = TAtomicFile::write(m_fileName, bytes);
+    if (status) {
+        m_dirty = false;
+        m_onDisk = bytes;
+    }
     return status;
 }

@@ -95,6 +95,8 @@ private:
 
     QString m_fileName;
     QString m_loadError;
+    /// The file's bytes as last read or written.
+    QByteArray m_onDisk;
     QString m_lineBreak = QStringLiteral("\r\n");
     QList<Section> m_sections; // the first holds the lines before any header
     QHash<QString, int> m_sectionIndex;

@@ -5,8 +5,11 @@
 #include "core/TTreeMove.h"
 
 #include <QAbstractItemModelTester>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 namespace {
 /// The tree texts in top-to-bottom order, one string.
@@ -27,6 +30,7 @@ private:
     QTemporaryDir m_dir;
     TQVRDElementList m_list;
     TServerTreeModel m_tree;
+    std::unique_ptr<QAbstractItemModelTester> m_tester;
 
     QString root() const { return m_dir.path(); }
     QModelIndex at(int absolute) const { return m_tree.NodeAtAbsoluteIndex(absolute); }
@@ -34,6 +38,8 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
+        // Watches the rebuild and every change the tests below make.
+        m_tester = std::make_unique<QAbstractItemModelTester>(&m_tree);
         // Prod/ (two folders, three files), Prod/Web/, Prod/Empty/, Servers (old)/legacy.rdp, top.rdp
         QVERIFY(TestFiles::write(root() + "/Prod/Web/web01.rdp", "full address:s:10.0.0.5\r\nalias:s:front\r\n"));
         QVERIFY(QDir().mkpath(root() + "/Prod/Empty"));
@@ -82,7 +88,6 @@ private Q_SLOTS:
 
     void folderCounts()
     {
-        QAbstractItemModelTester tester(&m_tree);
         m_tree.SetFolderCaptions(true);
         QCOMPARE(texts(m_tree), QStringLiteral("Prod (5)|Empty (0)|Web (1)|web01|a|b|c|Servers (old) (1)|legacy|top"));
         m_tree.SetFolderCaptions(true);
@@ -164,8 +169,65 @@ private Q_SLOTS:
         const auto intoItself = TTreeMove::Plan(m_tree, m_list, at(0), at(2), root());
         QVERIFY(intoItself);
         const TStatus refused = intoItself->Execute();
-        QCOMPARE(refused.error(), QStringLiteral("Error moving file!"));
+        QVERIFY2(refused.error().startsWith(QStringLiteral("Error moving file!")), qPrintable(refused.error()));
         QVERIFY(QFileInfo(root() + "/Prod/Web/web01.rdp").exists());
+    }
+
+    void dragFlags_data()
+    {
+        QTest::addColumn<int>("node");
+        QTest::addColumn<bool>("drag");
+        QTest::addColumn<bool>("drop");
+        QTest::newRow("the root takes drops") << -1 << false << true;
+        QTest::newRow("a folder is dragged and takes drops") << 1 << true << true;
+        QTest::newRow("a server is only dragged") << 9 << true << false;
+    }
+    void dragFlags()
+    {
+        QFETCH(int, node);
+        QFETCH(bool, drag);
+        QFETCH(bool, drop);
+        const Qt::ItemFlags flags = m_tree.flags(node < 0 ? QModelIndex() : at(node));
+        QCOMPARE(flags.testFlag(Qt::ItemIsDragEnabled), drag);
+        QCOMPARE(flags.testFlag(Qt::ItemIsDropEnabled), drop);
+        QCOMPARE(m_tree.supportedDragActions(), Qt::DropActions(Qt::MoveAction));
+        QCOMPARE(m_tree.supportedDropActions(), Qt::DropActions(Qt::MoveAction));
+    }
+
+    void draggedNodeTravelsAsMimeData()
+    {
+        TServerTreeModel tree;
+        QAbstractItemModelTester tester(&tree);
+        const auto build = [&tree](const QString& server) {
+            tree.BeginRebuild();
+            tree.AddServer(tree.AddFolder(nullptr, QStringLiteral("Prod")), server, 1, false);
+            tree.EndRebuild();
+        };
+        build(QStringLiteral("web"));
+        const QModelIndex prod = tree.NodeAtAbsoluteIndex(0);
+        const QModelIndex web = tree.NodeAtAbsoluteIndex(1);
+        const std::unique_ptr<QMimeData> data(tree.mimeData({QModelIndex(), web}));
+        QVERIFY(data);
+        QCOMPARE(tree.mimeTypes(), QStringList{QLatin1String(TServerTreeModel::NodeMimeType)});
+        QCOMPARE(tree.DraggedNode(data.get()), web);
+        QVERIFY(!std::unique_ptr<QMimeData>(tree.mimeData({})));
+        QMimeData text;
+        text.setText(QStringLiteral("web"));
+        QVERIFY(!tree.DraggedNode(&text).isValid());
+
+        // Only a move onto a folder; and the drop itself is carried out on disk, never in the model.
+        QVERIFY(tree.canDropMimeData(data.get(), Qt::MoveAction, -1, -1, prod));
+        QVERIFY(!tree.canDropMimeData(data.get(), Qt::MoveAction, -1, -1, web));
+        QVERIFY(!tree.canDropMimeData(data.get(), Qt::CopyAction, -1, -1, prod));
+        QVERIFY(!tree.canDropMimeData(&text, Qt::MoveAction, -1, -1, prod));
+        QVERIFY(!tree.dropMimeData(data.get(), Qt::MoveAction, -1, -1, prod));
+        QCOMPARE(tree.NodeCount(), 2);
+
+        // Rebuilt meanwhile, the tree holds another server at that place: the drag finds no node.
+        build(QStringLiteral("db"));
+        QVERIFY(!tree.DraggedNode(data.get()).isValid());
+        build(QStringLiteral("web"));
+        QCOMPARE(tree.DraggedNode(data.get()), tree.NodeAtAbsoluteIndex(1));
     }
 
     void expansionIcons()

@@ -2,6 +2,7 @@
 #include "core/TFolderScanner.h"
 #include "core/TQVRDElementList.h"
 #include "core/TServerTreeModel.h"
+#include "core/TTreeMove.h"
 #include "mainwindow/servers/TServerSearch.h"
 #include "mainwindow/servers/TServerTreeView.h"
 #include "mainwindow/widgets/TImageList.h"
@@ -12,10 +13,19 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 class TestServerTreeView : public QObject
 {
     Q_OBJECT
+
+public:
+    static void initMain()
+    {
+        // The offscreen platform ends every drag the moment it starts. "minimal" runs Qt's own in-process drag,
+        // which follows the mouse events sent here, so a drag goes from press to drop as it does on a desktop.
+        qputenv("QT_QPA_PLATFORM", "minimal:enable_fonts");
+    }
 
 private:
     QTemporaryDir m_dir;
@@ -28,6 +38,52 @@ private:
 
     QString current() const { return m_view->currentIndex().data().toString(); }
 
+    QModelIndex node(const QString& path) const
+    {
+        for (int i = 0; i < m_model.NodeCount(); ++i) {
+            if (m_model.GetNodePath(m_model.NodeAtAbsoluteIndex(i)) == path)
+                return m_model.NodeAtAbsoluteIndex(i);
+        }
+        return {};
+    }
+    /// The middle of the node's row; for no node, a point on the empty space below the last row.
+    QPoint pointOf(const QString& path) const
+    {
+        return path.isEmpty() ? QPoint(m_view->viewport()->width() / 2, m_view->viewport()->height() - 5)
+                              : m_view->visualRect(node(path)).center();
+    }
+
+    /// Presses the left button at `from`, drags along its row and on to `to`, and releases there, all on the
+    /// viewport. True when Qt ran a drag on the way.
+    bool dragWithMouse(QPoint from, QPoint to)
+    {
+        QWidget* viewport = m_view->viewport();
+        // Past the drag distance the drag starts over the dragged node itself, as a hand starts it.
+        const int distance = QApplication::startDragDistance();
+        const QPoint start = (to - from).manhattanLength() > distance ? from + QPoint(distance + 1, 0) : to;
+        bool moving = false;
+        bool dragging = false;
+        bool released = false;
+        QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+        // A drag runs its own event loop until the button comes up, and only the mouse events sent while that
+        // loop runs reach it: the rest of the gesture waits in a timer. Without a drag it runs after the moves.
+        QTimer::singleShot(0, viewport, [&] {
+            dragging = moving;
+            QTest::mouseMove(viewport, start);
+            QTest::mouseMove(viewport, to);
+            QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
+            released = true;
+        });
+        QTest::mouseMove(viewport, from); // a held button over a selected node gets the view ready to drag
+        moving = true;
+        QTest::mouseMove(viewport, start); // far enough, this starts the drag and returns when it has ended
+        moving = false;
+        const bool ended = QTest::qWaitFor([&] { return released; });
+        // The drag hands the release back to the view once it has ended.
+        QCoreApplication::sendPostedEvents(viewport, QEvent::MouseButtonRelease);
+        return ended && dragging;
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -35,9 +91,11 @@ private Q_SLOTS:
         QVERIFY(TestFiles::write(root + "/Prod/Web/web01.rdp", "full address:s:10.0.0.5\r\n"));
         QVERIFY(TestFiles::write(root + "/Prod/a.rdp", "full address:s:a\r\n"));
         QVERIFY(TestFiles::write(root + "/legacy.rdp", "full address:s:old\r\n"));
+        QVERIFY(QDir().mkpath(root + "/Test"));
         TFolderScanner scanner(m_list, m_model);
         QVERIFY(scanner.RefreshConnections(root).isEmpty());
         m_view = std::make_unique<TServerTreeView>(m_model, m_images);
+        m_view->resize(300, 400);
         m_box = std::make_unique<QLineEdit>();
         m_search = std::make_unique<TServerSearch>(*m_box, *m_view, m_model);
         m_view->show();
@@ -104,6 +162,95 @@ private Q_SLOTS:
         m_view->setCurrentIndex(m_model.index(0, 0));
         QTest::mouseClick(m_view->viewport(), Qt::LeftButton, {}, QPoint(150, 390));
         QVERIFY(!m_view->currentIndex().isValid());
+    }
+
+    void ctrlOnTheSelectedNodeKeepsIt_data()
+    {
+        QTest::addColumn<bool>("click");
+        QTest::newRow("ctrl+click") << true;
+        QTest::newRow("ctrl+space") << false;
+    }
+    void ctrlOnTheSelectedNodeKeepsIt()
+    {
+        // The window takes the current node for the selection: a deselected node must not stay current.
+        QFETCH(bool, click);
+        const QModelIndex legacy = node("/legacy");
+        QTest::mouseClick(m_view->viewport(), Qt::LeftButton, {}, pointOf("/legacy"));
+        QCOMPARE(m_view->currentIndex(), legacy);
+        if (click)
+            QTest::mouseClick(m_view->viewport(), Qt::LeftButton, Qt::ControlModifier, pointOf("/legacy"));
+        else
+            QTest::keyClick(m_view.get(), Qt::Key_Space, Qt::ControlModifier);
+        QCOMPARE(m_view->currentIndex(), legacy);
+        QCOMPARE(m_view->selectionModel()->selectedIndexes(), QModelIndexList{legacy});
+    }
+
+    void dragWithTheMouse_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QPoint>("offset");
+        QTest::addColumn<bool>("drags");
+        QTest::addColumn<QString>("move");
+        const int distance = QApplication::startDragDistance();
+        QTest::newRow("server onto a folder") << "/legacy"
+                                              << "/Test" << QPoint() << true << "/legacy > /Test";
+        QTest::newRow("server into a subfolder") << "/Prod/a"
+                                                 << "/Prod/Web" << QPoint() << true << "/Prod/a > /Prod/Web";
+        QTest::newRow("folder into another folder") << "/Test"
+                                                    << "/Prod" << QPoint() << true << "/Test > /Prod";
+        QTest::newRow("onto a server is refused") << "/Test"
+                                                  << "/legacy" << QPoint() << true << "";
+        QTest::newRow("onto itself is refused") << "/Test"
+                                                << "/Test" << QPoint(4 * distance, 0) << true << "";
+        QTest::newRow("onto empty space is refused") << "/legacy"
+                                                     << "" << QPoint() << true << "";
+        QTest::newRow("short of the drag distance") << "/legacy"
+                                                    << "/legacy" << QPoint(distance - 1, 0) << false << "";
+    }
+    void dragWithTheMouse()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QPoint, offset);
+        QFETCH(bool, drags);
+        QFETCH(QString, move);
+        m_view->expandAll();
+        QSignalSpy moves(m_view.get(), &TServerTreeView::moveRequested);
+        const int nodes = m_model.NodeCount();
+
+        QCOMPARE(dragWithMouse(pointOf(from), pointOf(to) + offset), drags);
+        QStringList seen;
+        for (const QList<QVariant>& args : moves) {
+            seen.append(m_model.GetNodePath(args.at(0).value<QModelIndex>()) + " > " +
+                        m_model.GetNodePath(args.at(1).value<QModelIndex>()));
+        }
+        QCOMPARE(seen.join(u'|'), move);
+        // The press selected the dragged node; the tree itself is left to the window.
+        QCOMPARE(m_view->currentIndex(), node(from));
+        QCOMPARE(m_model.NodeCount(), nodes);
+    }
+
+    void droppedServerMovesOnDisk()
+    {
+        // What the window does with a drop: ask, move the file, rebuild the tree from the disk.
+        QStringList questions;
+        QObject window;
+        connect(m_view.get(), &TServerTreeView::moveRequested, &window,
+                [&](const QModelIndex& dragged, const QModelIndex& target) {
+                    const auto move = TTreeMove::Plan(m_model, m_list, dragged, target, m_dir.path());
+                    QVERIFY(move);
+                    questions.append(move->Question);
+                    QVERIFY(move->Execute());
+                });
+        m_view->expandAll();
+        QVERIFY(dragWithMouse(pointOf("/Prod/Web/web01"), pointOf("/Test")));
+        QCOMPARE(questions, QStringList{R"(Do you realy want to move "/Prod/Web/web01" to "/Test"?)"});
+        QVERIFY(QFile::exists(m_dir.path() + "/Test/web01.rdp"));
+        QVERIFY(!QFile::exists(m_dir.path() + "/Prod/Web/web01.rdp"));
+        TFolderScanner scanner(m_list, m_model);
+        QVERIFY(scanner.RefreshConnections(m_dir.path()).isEmpty());
+        QVERIFY(node("/Test/web01").isValid());
     }
 };
 

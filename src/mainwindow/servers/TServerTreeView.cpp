@@ -37,6 +37,19 @@ void TServerTreeView::SelectAbsolute(int absoluteIndex)
     scrollTo(index);
 }
 
+QItemSelectionModel::SelectionFlags TServerTreeView::selectionCommand(const QModelIndex& index,
+                                                                      const QEvent* event) const
+{
+    // Ctrl+click or Ctrl+Space would deselect the selected node and leave it current, which the window still
+    // takes for the selection: pointing at a node selects it, with or without Ctrl.
+    QItemSelectionModel::SelectionFlags command = QTreeView::selectionCommand(index, event);
+    if (command.testFlag(QItemSelectionModel::Deselect)) {
+        command.setFlag(QItemSelectionModel::Deselect, false);
+        command |= QItemSelectionModel::ClearAndSelect;
+    }
+    return command;
+}
+
 void TServerTreeView::keyPressEvent(QKeyEvent* event)
 {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
@@ -68,23 +81,43 @@ void TServerTreeView::mousePressEvent(QMouseEvent* event)
     QTreeView::mousePressEvent(event);
 }
 
+QModelIndex TServerTreeView::draggedNode(const QDropEvent& event) const
+{
+    return event.source() == this ? m_model.DraggedNode(event.mimeData()) : QModelIndex();
+}
+
+QModelIndex TServerTreeView::dropTarget(const QDropEvent& event) const
+{
+    const QModelIndex dragged = draggedNode(event);
+    const QModelIndex target = indexAt(event.position().toPoint());
+    if (!dragged.isValid() || target == dragged || !TTreeMove::AcceptsDrop(target))
+        return {};
+    return target;
+}
+
 void TServerTreeView::dragMoveEvent(QDragMoveEvent* event)
 {
-    const bool fromHere = event->source() == this;
-    if (fromHere && TTreeMove::AcceptsDrop(indexAt(event->position().toPoint())))
+    if (dropTarget(*event).isValid())
         event->acceptProposedAction();
     else
         event->ignore();
+    // Near the edges the tree scrolls, so that a folder out of sight can be reached.
+    const int margin = autoScrollMargin();
+    if (hasAutoScroll() &&
+        !viewport()->rect().adjusted(margin, margin, -margin, -margin).contains(event->position().toPoint()))
+        startAutoScroll();
 }
 
 void TServerTreeView::dropEvent(QDropEvent* event)
 {
-    const QModelIndex target = indexAt(event->position().toPoint());
-    // The model is rebuilt from disk after a move; it takes no rows from the view.
+    stopAutoScroll();
+    const QModelIndex dragged = draggedNode(*event);
+    const QModelIndex target = dropTarget(*event);
+    // The window moves the file on disk and rebuilds the tree; the model takes no rows from the drop.
     event->setDropAction(Qt::IgnoreAction);
     event->accept();
-    if (event->source() == this && TTreeMove::AcceptsDrop(target))
-        Q_EMIT moveRequested(currentIndex(), target);
+    if (target.isValid())
+        Q_EMIT moveRequested(dragged, target);
 }
 
 bool TServerTreeView::viewportEvent(QEvent* event)

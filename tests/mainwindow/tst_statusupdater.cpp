@@ -1,0 +1,84 @@
+#include "TWindowFixture.h"
+#include "core/TAppCore.h"
+#include "mainwindow/TFormMain.h"
+#include "mainwindow/TMainActions.h"
+#include "mainwindow/TServerSelection.h"
+#include "mainwindow/TStatusUpdater.h"
+#include "mainwindow/editor/TConnectionSettingsPanel.h"
+#include "mainwindow/editor/TFormServerAdd.h"
+#include "mainwindow/editor/TFrameServer.h"
+#include "mainwindow/overview/TFrameOverview.h"
+#include "mainwindow/overview/TOverviewModel.h"
+#include "mainwindow/servers/TFolderCommands.h"
+#include "mainwindow/servers/TServerTreeView.h"
+#include "mainwindow/servers/TTreeRefresh.h"
+#include "mainwindow/widgets/TRibbon.h"
+#include "support/TItemRoles.h"
+#include "tools/TFormSplash.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+/// Commands, title and status bar following the selection.
+class TestStatusUpdater : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void selectionDrivesTheCommandsAndPanels()
+    {
+        TWindowFixture f;
+        QVERIFY(TestFiles::write(f.StartDir() + "Connections/Prod/web.rdp", "full address:s:web.corp\r\n"));
+        QVERIFY(QDir().mkpath(f.StartDir() + "Connections/Empty"));
+        TFormMain& window = f.Open();
+        TestPrompt& prompt = f.Prompt;
+        TMainActions& a = window.Actions();
+        TServerTreeView& tree = window.ServerTree();
+
+        // The first node (the folder "Empty") is selected after start-up.
+        QCOMPARE(tree.currentIndex().data().toString(), QStringLiteral("Empty (0)"));
+        QVERIFY(!a.acServerConnect->isEnabled());
+        QVERIFY(!window.Status().ConnectTimePanelVisible());
+
+        tree.SelectAbsolute(2);
+        QCOMPARE(tree.currentIndex().data().toString(), QStringLiteral("web"));
+        QVERIFY(a.acServerConnect->isEnabled());
+        QVERIFY(!a.acServerDisconnect->isEnabled());
+        QVERIFY(window.Status().ConnectTimePanelVisible());
+        QCOMPARE(window.Status().ConnectTimePanelText(), QStringLiteral("Not connected"));
+        QCOMPARE(window.Status().PathPanelText(), f.StartDir() + "Connections/Prod/web.rdp");
+
+        TQVRDElement* web = window.Selection().GetSelectedElement();
+        QVERIFY(web);
+        web->Connected = true;
+        web->ConnectTimeText = QStringLiteral("11.12.2026 09:00:00");
+        window.Status().UpdateStatus();
+        QVERIFY(!a.acServerConnect->isEnabled());
+        QVERIFY(a.acServerDisconnect->isEnabled());
+        QCOMPARE(window.Status().ConnectTimePanelText(), QStringLiteral("Connect time: 11.12.2026 09:00:00"));
+
+        // With a session open, closing asks; No keeps the window.
+        prompt.answer = false;
+        QVERIFY(!window.close());
+        QCOMPARE(prompt.questions.size(), 1);
+        QVERIFY(window.isVisible());
+        QVERIFY(!window.Core().Closing());
+        prompt.answer = true;
+        QVERIFY(window.close());
+    }
+};
+
+QTEST_MAIN(TestStatusUpdater)
+#include "tst_statusupdater.moc"
