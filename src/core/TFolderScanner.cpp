@@ -4,6 +4,8 @@
 #include "TQVRDElementList.h"
 #include "support/TPath.h"
 
+#include <QFileInfo>
+
 TFolderScanner::TFolderScanner(TQVRDElementList& list, TServerTreeModel& tree)
     : m_list(list)
     , m_tree(tree)
@@ -53,6 +55,9 @@ void TFolderScanner::add(const QString& folder, TFolderListing& listing, TTreeMo
         if (!element) {
             if (entry.Record) {
                 element = m_list.Add(std::move(entry.Record));
+            } else if (!QFileInfo::exists(path)) {
+                // Gone since it was listed: a missing file would read as a new connection with default values.
+                continue;
             } else if (auto added = m_list.Add(path)) {
                 element = added.value();
             } else {

@@ -252,6 +252,23 @@ private Q_SLOTS:
         QVERIFY(!list.FindByFileName(root() + "/b.rdp")->LastUsed.isValid());
     }
 
+    void fileGoneSinceTheListingIsLeftOut()
+    {
+        // A listing taken on a worker is applied later; a file removed meanwhile must not come back as a
+        // connection with default values.
+        touch(root() + "/a.rdp");
+        touch(root() + "/gone.rdp");
+        TFolderListing listing = TFolderListing::Take(root(), true);
+        QVERIFY(QFile::remove(root() + "/gone.rdp"));
+        TQVRDElementList list;
+        TServerTreeModel tree;
+        TFolderScanner scanner(list, tree);
+        QVERIFY(scanner.Apply(root(), listing).isEmpty());
+        QCOMPARE(list.Count(), 1);
+        QCOMPARE(tree.NodeCount(), 1);
+        QVERIFY(!list.FindByFileName(root() + "/gone.rdp"));
+    }
+
     void missingRootGivesEmptyTree()
     {
         TQVRDElementList list;

@@ -1,3 +1,4 @@
+#include "TMouseDrag.h"
 #include "TWindowFixture.h"
 #include "core/TAppCore.h"
 #include "mainwindow/TFormMain.h"
@@ -36,7 +37,63 @@ class TestFolderCommands : public QObject
 {
     Q_OBJECT
 
+public:
+    static void initMain() { qputenv("QT_QPA_PLATFORM", "minimal:enable_fonts"); }
+
 private Q_SLOTS:
+    void dragWithTheMouseMovesTheFile_data()
+    {
+        QTest::addColumn<QString>("dragged");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<QString>("movedFile"); // below the root, after the move; empty when nothing moves
+        QTest::newRow("server onto a folder") << "/web"
+                                              << "/Prod" << true << "Prod/web.rdp";
+        QTest::newRow("folder into a folder") << "/Lab"
+                                              << "/Prod" << true << "Prod/Lab/db.rdp";
+        QTest::newRow("onto a server") << "/Lab"
+                                       << "/web" << false << "";
+        QTest::newRow("onto itself") << "/Prod"
+                                     << "/Prod" << false << "";
+    }
+
+    void dragWithTheMouseMovesTheFile()
+    {
+        QFETCH(QString, dragged);
+        QFETCH(QString, target);
+        QFETCH(bool, asked);
+        QFETCH(QString, movedFile);
+        TWindowFixture f;
+        QVERIFY(f.Write("web.rdp", "full address:s:web\r\n"));
+        QVERIFY(f.Write("Lab/db.rdp", "full address:s:db\r\n"));
+        QVERIFY(QDir().mkpath(f.Root() + "Prod"));
+        TFormMain& window = f.Open();
+        TServerTreeView& tree = window.ServerTree();
+        tree.FullExpand();
+        const auto pointOf = [&](const QString& path) {
+            const TServerTreeModel& model = f.Core().Tree;
+            for (int i = 0; i < model.NodeCount(); ++i) {
+                if (model.GetNodePath(model.NodeAtAbsoluteIndex(i)) == path)
+                    return tree.visualRect(model.NodeAtAbsoluteIndex(i)).center();
+            }
+            return QPoint(-1, -1);
+        };
+        // Onto the target's row a little right of its middle, so that a drop onto itself moves the mouse too.
+        QVERIFY(DragWithMouse(tree.viewport(), pointOf(dragged), pointOf(target) + QPoint(30, 0)));
+        QCOMPARE(f.Prompt.questions.size(), asked ? 1 : 0);
+        if (asked) {
+            QCOMPARE(f.Prompt.questions[0],
+                     QStringLiteral("Confirm Move|Do you realy want to move \"%1\" to \"%2\"?").arg(dragged, target));
+            QVERIFY(QFile::exists(f.Root() + movedFile));
+            QCOMPARE(pointOf(dragged), QPoint(-1, -1)); // the tree was read again
+        } else {
+            QVERIFY(QFile::exists(f.Root() + "web.rdp"));
+            QVERIFY(QFile::exists(f.Root() + "Lab/db.rdp"));
+        }
+        QVERIFY(f.Prompt.messages.isEmpty());
+        window.close();
+    }
+
     void dragAndDropMovesOnDiskAfterAsking()
     {
         TWindowFixture f;

@@ -6,6 +6,7 @@
 #include "persist/TIniFile.h"
 #include "support/TItemRoles.h"
 
+#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
 #include <QHeaderView>
@@ -97,6 +98,24 @@ private Q_SLOTS:
         QCOMPARE(column(frame.Model(), Name), names);
         QCOMPARE(frame.Model().headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(),
                  QStringLiteral("Name (%1)").arg(names.size()));
+    }
+
+    void modelStaysConsistentThroughFillsSortsAndClears()
+    {
+        const auto list = makeList();
+        TFrameOverview frame(m_images);
+        QAbstractItemModelTester tester(&frame.Model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        frame.SetSource(list.get(), kRoot);
+        frame.FillOverview();
+        frame.ColumnClick(RdpPort);
+        frame.ColumnClick(RdpPort);
+        frame.Model().UpdateElement(list->At(1));
+        frame.FilterBox().setText(QStringLiteral("web"));
+        frame.FillOverview();
+        QCOMPARE(frame.Model().rowCount(), 2);
+        frame.Clear();
+        frame.FillOverview();
+        QCOMPARE(frame.Model().rowCount(), 2);
     }
 
     void cellTexts()

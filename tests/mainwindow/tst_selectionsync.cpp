@@ -12,6 +12,7 @@
 #include "mainwindow/servers/TFolderCommands.h"
 #include "mainwindow/servers/TServerTreeView.h"
 #include "mainwindow/servers/TTreeRefresh.h"
+#include "mainwindow/widgets/TNavBar.h"
 #include "mainwindow/widgets/TRibbon.h"
 #include "support/TItemRoles.h"
 #include "tools/TFormSplash.h"
@@ -150,6 +151,33 @@ private Q_SLOTS:
         window.close();
         QTest::qWait(300);
         QCOMPARE(window.Overview().Model().rowCount(), 0);
+    }
+
+    void enterInTheOverviewFocusesTheTreeOnlyWhenItShows_data()
+    {
+        QTest::addColumn<int>("activeGroup");
+        QTest::addColumn<bool>("treeFocused");
+        QTest::newRow("RDP Server") << 0 << true;
+        QTest::newRow("History") << 1 << false;
+    }
+
+    void enterInTheOverviewFocusesTheTreeOnlyWhenItShows()
+    {
+        QFETCH(int, activeGroup);
+        QFETCH(bool, treeFocused);
+        TWindowFixture f;
+        QVERIFY(f.Write("a.rdp", "full address:s:a\r\n"));
+        QVERIFY(f.Write("web.rdp", "full address:s:web\r\n"));
+        TFormMain& window = f.Open();
+        window.Navigation().SetActiveGroup(activeGroup);
+        TFrameOverview& overview = window.Overview();
+        QTRY_COMPARE(overview.Model().rowCount(), 2);
+        overview.List().selectRow(overview.Model().RowOf(f.Element("web")));
+        overview.FilterBox().setFocus();
+        QTest::keyClick(&overview.FilterBox(), Qt::Key_Return);
+        QCOMPARE(window.ServerTree().currentIndex().data().toString(), QStringLiteral("web"));
+        QCOMPARE(window.ServerTree().hasFocus(), treeFocused);
+        window.close();
     }
 };
 

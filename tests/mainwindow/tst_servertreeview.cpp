@@ -1,4 +1,5 @@
 #include "../TestFiles.h"
+#include "TMouseDrag.h"
 #include "core/TFolderScanner.h"
 #include "core/TQVRDElementList.h"
 #include "core/TServerTreeModel.h"
@@ -53,36 +54,7 @@ private:
                               : m_view->visualRect(node(path)).center();
     }
 
-    /// Presses the left button at `from`, drags along its row and on to `to`, and releases there, all on the
-    /// viewport. True when Qt ran a drag on the way.
-    bool dragWithMouse(QPoint from, QPoint to)
-    {
-        QWidget* viewport = m_view->viewport();
-        // Past the drag distance the drag starts over the dragged node itself, as a hand starts it.
-        const int distance = QApplication::startDragDistance();
-        const QPoint start = (to - from).manhattanLength() > distance ? from + QPoint(distance + 1, 0) : to;
-        bool moving = false;
-        bool dragging = false;
-        bool released = false;
-        QTest::mousePress(viewport, Qt::LeftButton, {}, from);
-        // A drag runs its own event loop until the button comes up, and only the mouse events sent while that
-        // loop runs reach it: the rest of the gesture waits in a timer. Without a drag it runs after the moves.
-        QTimer::singleShot(0, viewport, [&] {
-            dragging = moving;
-            QTest::mouseMove(viewport, start);
-            QTest::mouseMove(viewport, to);
-            QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
-            released = true;
-        });
-        QTest::mouseMove(viewport, from); // a held button over a selected node gets the view ready to drag
-        moving = true;
-        QTest::mouseMove(viewport, start); // far enough, this starts the drag and returns when it has ended
-        moving = false;
-        const bool ended = QTest::qWaitFor([&] { return released; });
-        // The drag hands the release back to the view once it has ended.
-        QCoreApplication::sendPostedEvents(viewport, QEvent::MouseButtonRelease);
-        return ended && dragging;
-    }
+    bool dragWithMouse(QPoint from, QPoint to) { return DragWithMouse(m_view->viewport(), from, to); }
 
 private Q_SLOTS:
     void initTestCase()

@@ -163,6 +163,58 @@ private Q_SLOTS:
         QVERIFY(window.SettingsPanel().isVisible());
         window.close();
     }
+
+    void failedSaveChangesNothing_data()
+    {
+        QTest::addColumn<QString>("newName");
+        QTest::addColumn<QString>("obstacle");
+        QTest::newRow("save, folder gone") << "web01"
+                                           << "folder gone";
+        QTest::newRow("rename, folder gone") << "web02"
+                                             << "folder gone";
+        QTest::newRow("rename, old file cannot be removed") << "web02"
+                                                            << "old file is a folder";
+    }
+
+    void failedSaveChangesNothing()
+    {
+        // The disk first: a save that fails leaves the connection, its tree node and its overview row as the disk
+        // has them, and the user is told instead of being told it worked.
+        QFETCH(QString, newName);
+        QFETCH(QString, obstacle);
+        TWindowFixture f;
+        const QString folder = f.Root() + "Prod/";
+        QVERIFY(f.Write("Prod/web01.rdp", "full address:s:10.0.0.1\r\n"));
+        TFormMain& window = f.Open();
+        TQVRDElement* web = f.Element("web01");
+        QVERIFY(window.Selection().SelectServerNode(web));
+        window.Overview().FillOverview();
+        const int row = window.Overview().Model().RowOf(web);
+        const QString caption = window.ServerTree().currentIndex().data().toString();
+        if (obstacle == "folder gone") {
+            QVERIFY(QDir(folder).removeRecursively());
+        } else {
+            QVERIFY(QFile::remove(folder + "web01.rdp"));
+            QVERIFY(QDir().mkpath(folder + "web01.rdp/keep"));
+        }
+        TFrameServer& editor = window.SettingsPanel().Editor();
+        editor.EditName->setText(newName);
+        editor.EditDesc->setText("changed");
+        QTest::mouseClick(&window.SettingsPanel().SaveButton(), Qt::LeftButton);
+
+        QCOMPARE(f.Prompt.messages.size(), 1);
+        QCOMPARE(web->Name(), QStringLiteral("web01"));
+        QCOMPARE(web->RdpFile().FileName, folder + "web01.rdp");
+        QCOMPARE(web->RdpFile().Description, QString());
+        QCOMPARE(f.Core().List->FindByFileName(folder + "web01.rdp"), web);
+        QCOMPARE(window.ServerTree().currentIndex().data().toString(), caption);
+        QCOMPARE(window.Overview().Model().CellText(row, 0), QStringLiteral("web01"));
+        QVERIFY(!QFile::exists(folder + "web02.rdp"));
+        QCOMPARE(f.Core().Log.Entries().size(), 1); // "Application Start" only
+        if (obstacle != "folder gone")
+            QVERIFY2(f.Prompt.messages[0].contains(folder + "web01.rdp"), qPrintable(f.Prompt.messages[0]));
+        window.close();
+    }
 };
 
 QTEST_MAIN(TestSettingsPanelCommands)

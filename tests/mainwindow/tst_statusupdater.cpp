@@ -78,6 +78,27 @@ private Q_SLOTS:
         prompt.answer = true;
         QVERIFY(window.close());
     }
+
+    void pressOnEmptySpaceClearsTheSelection()
+    {
+        TWindowFixture f;
+        QVERIFY(f.Write("web.rdp", "full address:s:web\r\n"));
+        TFormMain& window = f.Open();
+        TServerTreeView& tree = window.ServerTree();
+        QVERIFY(window.Selection().SelectServerNode(f.Element("web")));
+        QVERIFY(f.Action("acServerEdit")->isEnabled());
+        QVERIFY(window.Status().ConnectTimePanelVisible());
+        QVERIFY(!window.Status().PathPanelText().isEmpty());
+
+        QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, QPoint(10, tree.viewport()->height() - 5));
+        QVERIFY(!tree.currentIndex().isValid());
+        QVERIFY(!f.Action("acServerEdit")->isEnabled());
+        QVERIFY(!f.Action("acServerConnect")->isEnabled());
+        QVERIFY(!window.Status().ConnectTimePanelVisible());
+        QCOMPARE(window.Status().PathPanelText(), QString());
+        QCOMPARE(window.windowTitle(), QStringLiteral("Velmora"));
+        window.close();
+    }
 };
 
 QTEST_MAIN(TestStatusUpdater)

@@ -56,6 +56,28 @@ private Q_SLOTS:
         QVERIFY(window.Actions().acRefresh->isEnabled());
         window.close();
     }
+
+    void renameWhileTheRefreshReadsLeavesNoPhantom()
+    {
+        // A listing taken before a rename names the old file; applied as it is, it would bring the old name back
+        // as a connection with default values.
+        TWindowFixture f;
+        QVERIFY(f.Write("web.rdp", "full address:s:web.corp\r\n"));
+        TFormMain& window = f.Open();
+        QVERIFY(window.Selection().SelectServerNode(f.Element("web")));
+        QSignalSpy refreshed(&window.Refresh(), &TTreeRefresh::refreshed);
+        f.Trigger("acRefresh");
+        // The listing's answer is queued: the rename below is always in time to make it stale.
+        window.SettingsPanel().Editor().EditName->setText("web-renamed");
+        QTest::mouseClick(&window.SettingsPanel().SaveButton(), Qt::LeftButton);
+        QVERIFY(QFile::exists(f.Root() + "web-renamed.rdp"));
+        QVERIFY(refreshed.wait());
+        QCOMPARE(f.Core().Tree.NodeCount(), 1);
+        QCOMPARE(f.Core().Tree.NodeAtAbsoluteIndex(0).data().toString(), QStringLiteral("web-renamed"));
+        QVERIFY(!f.Core().List->FindByFileName(f.Root() + "web.rdp"));
+        QCOMPARE(f.Core().List->Count(), 1);
+        window.close();
+    }
 };
 
 QTEST_MAIN(TestTreeRefresh)

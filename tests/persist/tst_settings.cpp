@@ -234,6 +234,39 @@ private Q_SLOTS:
         QCOMPARE(s.settings.LastEditFiles, entries);
     }
 
+    void hostileNamesReadBackAsWritten_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("section header") << "[PROD] web01";
+        QTest::newRow("comment") << ";old";
+        QTest::newRow("equals sign") << "a=b";
+        QTest::newRow("blanks around") << " padded ";
+        QTest::newRow("duplicate marker lookalike") << "web [2]";
+        QTest::newRow("plain") << "db01";
+    }
+
+    void hostileNamesReadBackAsWritten()
+    {
+        // Favorites, recent edits and history are keyed by names and paths that come from the user's files.
+        QFETCH(QString, name);
+        const QString file = "/c/" + name + ".rdp";
+        const QList<TNamedPath> entries{{name, file}, {"after", "/c/after.rdp"}};
+        {
+            Session s(path());
+            s.load(nullptr);
+            s.add(file)->LastUsed = QDateTime(QDate(2026, 12, 11), QTime(9, 0));
+            s.add("/c/after.rdp");
+            s.settings.Favorites = entries;
+            s.settings.LastEditFiles = entries;
+            QVERIFY(s.save(nullptr).ok());
+        }
+        Session s(path());
+        s.load(nullptr);
+        QCOMPARE(s.settings.Favorites, entries);
+        QCOMPARE(s.settings.LastEditFiles, entries);
+        QCOMPARE(s.settings.History, (QList<TDatedPath>{{file, QDate(2026, 12, 11)}}));
+    }
+
     void sectionsNotReadAreNotWritten()
     {
         // A run closed before the window read its sections must not write defaults over the user's.
