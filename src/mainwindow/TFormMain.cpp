@@ -182,7 +182,7 @@ void TFormMain::showEvent(QShowEvent* event)
     m_shown = true;
     m_captions->SetServerListCaption();
     m_status->UpdateStatus();
-    Q_EMIT m_selection->currentChanged(m_selection->CurrentNode());
+    m_selection->AnnounceCurrent();
 }
 
 void TFormMain::changeEvent(QEvent* event)

@@ -10,10 +10,14 @@ TServerSelection::TServerSelection(TAppCore& core, TServerTreeView& tree, QWidge
     , m_tree(tree)
     , m_window(window)
 {
-    connect(tree.selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
-        if (m_core.Ready() && !m_core.Closing())
-            Q_EMIT currentChanged(current);
-    });
+    connect(tree.selectionModel(), &QItemSelectionModel::currentChanged, this, &TServerSelection::AnnounceCurrent);
+}
+
+void TServerSelection::AnnounceCurrent()
+{
+    // Before start-up has finished and once closing has begun, a selection only selects.
+    if (m_core.Ready() && !m_core.Closing())
+        Q_EMIT currentChanged(m_tree.currentIndex());
 }
 
 void TServerSelection::SetNavigation(TNavBar* navigation, int serverGroup)

@@ -32,6 +32,8 @@ public:
                           const QString& text = {});
     /// Gives the tree the keyboard focus when the navigation pane shows it.
     void FocusServerTree();
+    /// Tells the followers about the current node as if it had just been selected (the window's first showing).
+    void AnnounceCurrent();
 
 Q_SIGNALS:
     /// The selected node changed while the window is ready and not closing; invalid when nothing is selected.

@@ -214,16 +214,33 @@ private Q_SLOTS:
         QCOMPARE(s.options.ServerTasks, (QList<TServerTask>{{"Ping", "two"}}));
     }
 
-    void entriesWithOneNameKeepBoth()
+    void namedEntriesReadBackAsWritten_data()
     {
+        // Favorites, recent edits and history are keyed by names and paths that come from the user's files.
+        QTest::addColumn<QList<TNamedPath>>("entries");
+        const auto one = [](const QString& name) {
+            return QList<TNamedPath>{{name, "/c/" + name + ".rdp"}, {"after", "/c/after.rdp"}};
+        };
+        QTest::newRow("section header") << one("[PROD] web01");
+        QTest::newRow("comment") << one(";old");
+        QTest::newRow("equals sign") << one("a=b");
+        QTest::newRow("blanks around") << one(" padded ");
+        QTest::newRow("duplicate marker lookalike") << one("web [2]");
+        QTest::newRow("plain") << one("db01");
         // Connections of one name in different folders; keys match without regard to case.
-        const QList<TNamedPath> entries{
+        QTest::newRow("one name, several folders") << QList<TNamedPath>{
             {"web", "/a/web.rdp"}, {"WEB", "/b/WEB.rdp"}, {"web", "/c/web.rdp"}, {"web [2]", "/d/web [2].rdp"}};
+    }
+
+    void namedEntriesReadBackAsWritten()
+    {
+        QFETCH(QList<TNamedPath>, entries);
         {
             Session s(path());
             s.load(nullptr);
             for (const TNamedPath& entry : entries)
                 s.add(entry.Path);
+            s.list.At(0)->LastUsed = QDateTime(QDate(2026, 12, 11), QTime(9, 0));
             s.settings.Favorites = entries;
             s.settings.LastEditFiles = entries;
             QVERIFY(s.save(nullptr).ok());
@@ -232,39 +249,7 @@ private Q_SLOTS:
         s.load(nullptr);
         QCOMPARE(s.settings.Favorites, entries);
         QCOMPARE(s.settings.LastEditFiles, entries);
-    }
-
-    void hostileNamesReadBackAsWritten_data()
-    {
-        QTest::addColumn<QString>("name");
-        QTest::newRow("section header") << "[PROD] web01";
-        QTest::newRow("comment") << ";old";
-        QTest::newRow("equals sign") << "a=b";
-        QTest::newRow("blanks around") << " padded ";
-        QTest::newRow("duplicate marker lookalike") << "web [2]";
-        QTest::newRow("plain") << "db01";
-    }
-
-    void hostileNamesReadBackAsWritten()
-    {
-        // Favorites, recent edits and history are keyed by names and paths that come from the user's files.
-        QFETCH(QString, name);
-        const QString file = "/c/" + name + ".rdp";
-        const QList<TNamedPath> entries{{name, file}, {"after", "/c/after.rdp"}};
-        {
-            Session s(path());
-            s.load(nullptr);
-            s.add(file)->LastUsed = QDateTime(QDate(2026, 12, 11), QTime(9, 0));
-            s.add("/c/after.rdp");
-            s.settings.Favorites = entries;
-            s.settings.LastEditFiles = entries;
-            QVERIFY(s.save(nullptr).ok());
-        }
-        Session s(path());
-        s.load(nullptr);
-        QCOMPARE(s.settings.Favorites, entries);
-        QCOMPARE(s.settings.LastEditFiles, entries);
-        QCOMPARE(s.settings.History, (QList<TDatedPath>{{file, QDate(2026, 12, 11)}}));
+        QCOMPARE(s.settings.History, (QList<TDatedPath>{{entries[0].Path, QDate(2026, 12, 11)}}));
     }
 
     void sectionsNotReadAreNotWritten()
