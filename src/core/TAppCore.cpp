@@ -14,7 +14,9 @@ TAppCore::TAppCore(const TQVAppInfo& appInfo, IPrompt& prompt)
     Log.SetDateFormat(Dates);
     Log.SetBalloonsEnabled([this] { return Options.ShowLogEventsAsBallonHints; });
     m_tagsRebuild.setSingleShot(true);
-    m_tagsRebuild.setInterval(0);
+    // Restarted by every change: edits that arrive over many turns of the event loop (a multi edit of many
+    // servers) rebuild the tree once, after the last.
+    m_tagsRebuild.setInterval(100);
     QObject::connect(&m_tagsRebuild, &QTimer::timeout, &Tags, [this] {
         if (List)
             Tags.BuildTagsTree(*List);

@@ -87,7 +87,7 @@ private:
     void reportScanErrors(const QList<TScanError>& errors);
 
     IPrompt& m_prompt;
-    /// Many changes in one go (a multi edit) rebuild the tags tree once.
+    /// Many changes in a row (a multi edit) rebuild the tags tree once.
     QTimer m_tagsRebuild;
     std::unique_ptr<TFolderScanner> m_scanner;
     /// Receives the listings of background refreshes; deleting it drops those still on their way.

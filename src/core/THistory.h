@@ -21,6 +21,8 @@ public:
     void LinkRecentFiles();
     /// Puts the connection at the top of the recent edits.
     void PutRecentEdit(const TQVRDElement& element);
+    /// The same for many connections in one go, the last of them ending on top.
+    void PutRecentEdits(const QList<TNamedPath>& entries) { m_settings.PutRecentEdits(entries); }
     /// The recent edits, most recent first.
     const QList<TNamedPath>& RecentEdits() const { return m_settings.LastEditFiles; }
     /// Brings the records up to date with the run: favorites and recent edits of connections that are loaded,

@@ -213,11 +213,25 @@ QMap<int, bool> TQVSettings::ReadExportFields() const
 
 void TQVSettings::PutRecentEdit(const TNamedPath& entry)
 {
-    const auto same = std::find_if(LastEditFiles.begin(), LastEditFiles.end(),
-                                   [&entry](const TNamedPath& other) { return other.Path == entry.Path; });
-    if (same != LastEditFiles.end())
-        LastEditFiles.erase(same);
-    LastEditFiles.prepend(entry);
+    PutRecentEdits({entry});
+}
+
+void TQVSettings::PutRecentEdits(const QList<TNamedPath>& entries)
+{
+    // The later of two entries for one path wins, and every older entry for a path put on top goes.
+    QList<TNamedPath> result;
+    QSet<QString> placed;
+    for (auto it = entries.crbegin(); it != entries.crend(); ++it) {
+        if (!placed.contains(it->Path)) {
+            placed.insert(it->Path);
+            result.append(*it);
+        }
+    }
+    for (const TNamedPath& old : std::as_const(LastEditFiles)) {
+        if (!placed.contains(old.Path))
+            result.append(old);
+    }
+    LastEditFiles = std::move(result);
 }
 
 TStatus TQVSettings::SaveSettings(IWindowSettings* window)

@@ -93,6 +93,8 @@ public:
 
     /// Puts a connection at the top of the recent edits (`LastEditFiles`), dropping its older entry.
     void PutRecentEdit(const TNamedPath& entry);
+    /// `PutRecentEdit` for each entry in order, in one pass over the list.
+    void PutRecentEdits(const QList<TNamedPath>& entries);
     /// The favorites as stored, in file order (start-up reads them before the scan).
     void ReadFavorites();
     /// The options and the server tasks (start-up reads them before the scan).

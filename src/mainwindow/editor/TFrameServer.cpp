@@ -397,39 +397,71 @@ void TFrameServer::LoadRecord(const QString& name, const TRDPFile& record)
     m_loading = false;
 }
 
+TRecordChanges TFrameServer::MultiChanges() const
+{
+    TRecordChanges changes;
+    for (const TextField& text : m_texts) {
+        if (text.multi && IsChanged(text.edit))
+            changes.SetText(text.field, text.edit->text());
+    }
+    if (IsChanged(EditTags))
+        changes.SetTags(TRDPFile::TextToTags(EditTags->text()));
+    // An empty port field counts as unchanged: it leaves every server's port alone.
+    if (IsChanged(EditPort))
+        changes.SetNumber(&TRDPFile::Port, EditPort->Position());
+    for (const CheckField& check : m_checks) {
+        if (IsChanged(check.box))
+            changes.SetNumber(check.field, TRDPValue::BoolToInt(check.box->isChecked()));
+    }
+    if (IsChanged(RadioButtonFullScreen))
+        changes.SetNumber(&TRDPFile::ScreenModeId, screenModeId());
+    if (IsChanged(RadioButtonAutoExpand))
+        changes.SetNumber(&TRDPFile::AutoExpand, autoExpand());
+    if (IsChanged(ComboBoxSession_bpp))
+        changes.SetNumber(&TRDPFile::SessionBpp, sessionBpp());
+    if (IsChanged(ComboBoxAudiomode))
+        changes.SetNumber(&TRDPFile::AudioMode, ComboBoxAudiomode->currentIndex());
+    if (IsChanged(ComboBoxKeyboardHook))
+        changes.SetNumber(&TRDPFile::KeyboardHook, ComboBoxKeyboardHook->currentIndex());
+    return changes;
+}
+
 void TFrameServer::WriteEditorToElement(TRDPFile& record, bool multi) const
 {
-    for (const TextField& text : m_texts) {
-        if (!multi || (text.multi && IsChanged(text.edit)))
-            record.*text.field = text.edit->text();
+    if (multi) {
+        MultiChanges().ApplyTo(record);
+        return;
     }
-    if (!multi || IsChanged(EditTags))
-        record.Tags = TRDPFile::TextToTags(EditTags->text());
-    // An empty number field: not set for one record, unchanged for many.
-    if (!multi)
-        record.Port = writtenNumber(*EditPort);
-    else if (IsChanged(EditPort))
-        record.Port = EditPort->Position();
-    if (!multi) {
-        record.DesktopWidth = writtenNumber(*EditScreenModeWidth);
-        record.DesktopHeight = writtenNumber(*EditScreenModeHeight);
-    }
-    for (const CheckField& check : m_checks) {
-        if (!multi || IsChanged(check.box))
-            record.*check.field = TRDPValue::BoolToInt(check.box->isChecked());
-    }
-    if (!multi || IsChanged(RadioButtonFullScreen))
-        record.ScreenModeId = RadioButtonFullScreen->isChecked() ? 2 : 1;
-    if (!multi || IsChanged(RadioButtonAutoExpand))
-        record.AutoExpand = RadioButtonAutoExpand->isChecked() ? 1 : 0;
-    if (!multi || IsChanged(ComboBoxSession_bpp)) {
-        const int entry = ComboBoxSession_bpp->currentIndex();
-        record.SessionBpp = kColorDepths[entry >= 0 ? entry : kDefaultDepthEntry];
-    }
-    if (!multi || IsChanged(ComboBoxAudiomode))
-        record.AudioMode = ComboBoxAudiomode->currentIndex();
-    if (!multi || IsChanged(ComboBoxKeyboardHook))
-        record.KeyboardHook = ComboBoxKeyboardHook->currentIndex();
+    for (const TextField& text : m_texts)
+        record.*text.field = text.edit->text();
+    record.Tags = TRDPFile::TextToTags(EditTags->text());
+    // An empty number field is written as not set.
+    record.Port = writtenNumber(*EditPort);
+    record.DesktopWidth = writtenNumber(*EditScreenModeWidth);
+    record.DesktopHeight = writtenNumber(*EditScreenModeHeight);
+    for (const CheckField& check : m_checks)
+        record.*check.field = TRDPValue::BoolToInt(check.box->isChecked());
+    record.ScreenModeId = screenModeId();
+    record.AutoExpand = autoExpand();
+    record.SessionBpp = sessionBpp();
+    record.AudioMode = ComboBoxAudiomode->currentIndex();
+    record.KeyboardHook = ComboBoxKeyboardHook->currentIndex();
+}
+
+int TFrameServer::screenModeId() const
+{
+    return RadioButtonFullScreen->isChecked() ? 2 : 1;
+}
+
+int TFrameServer::autoExpand() const
+{
+    return RadioButtonAutoExpand->isChecked() ? 1 : 0;
+}
+
+int TFrameServer::sessionBpp() const
+{
+    const int entry = ComboBoxSession_bpp->currentIndex();
+    return kColorDepths[entry >= 0 ? entry : kDefaultDepthEntry];
 }
 
 bool TFrameServer::IsChanged(const QWidget* control) const

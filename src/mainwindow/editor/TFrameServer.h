@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/TRDPFile.h"
+#include "core/TRecordChanges.h"
 
 #include <QHash>
 #include <QWidget>
@@ -32,10 +33,13 @@ public:
     void ResetEditor(bool marking);
     /// Fills the controls from a connection's record and remembers its name as the loaded name.
     void LoadRecord(const QString& name, const TRDPFile& record);
-    /// Copies the controls into a record: every mapped value, or in multi mode the changed ones only.
-    /// An empty number field writes -1 (not set) in single mode and counts as unchanged in multi mode.
-    /// The connection name is never written.
+    /// Copies the controls into a record: every mapped value, or in multi mode the changed ones only
+    /// (`MultiChanges`). An empty number field writes -1 (not set) in single mode and counts as unchanged in
+    /// multi mode. The connection name is never written.
     void WriteEditorToElement(TRDPFile& record, bool multi) const;
+    /// What a multi-mode write puts into every record: the values of the changed controls, read once, so
+    /// that they can be applied to many records away from the widgets.
+    TRecordChanges MultiChanges() const;
 
     QString LoadedName() const { return m_loadedName; }
     void SetLoadedName(const QString& name) { m_loadedName = name; }
@@ -123,6 +127,9 @@ private:
     void markButton(QAbstractButton* button);
     void markRadios();
     void ComboBoxDesktopSizeChange(int index);
+    int screenModeId() const;
+    int autoExpand() const;
+    int sessionBpp() const;
 
     const TImageList& m_images;
     IPrompt& m_prompt;

@@ -13,10 +13,19 @@
 #include "support/IPrompt.h"
 
 #include <QAction>
+#include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProgressBar>
+#include <QProgressDialog>
 #include <QSplitter>
+#include <QTimer>
+
+namespace {
+/// A multi edit that is done sooner shows no progress dialog at all.
+constexpr int kProgressDelayMs = 300;
+} // namespace
 
 TSettingsPanelCommands::TSettingsPanelCommands(const TGuiServices& services, TConnectionSettingsPanel& panel,
                                                TFormServerAdd& dialog, TFrameOverview& overview, TRecentPane& recent,
@@ -41,6 +50,9 @@ TSettingsPanelCommands::TSettingsPanelCommands(const TGuiServices& services, TCo
     connect(&panel, &TConnectionSettingsPanel::saveRequested, this,
             &TSettingsPanelCommands::BitBtnSaveConnSettingsClick);
     connect(&services.Selection, &TServerSelection::currentChanged, this, &TSettingsPanelCommands::TreeViewRDPChange);
+    connect(&m_batchSave, &TBatchSave::saved, this, &TSettingsPanelCommands::adoptSaved);
+    // The elements are about to be freed (the window closes): the worker stops after its current file.
+    connect(&services.Core.Events, &TConnectionEvents::listReleased, &m_batchSave, &TBatchSave::Cancel);
 }
 
 void TSettingsPanelCommands::TreeViewRDPChange(const QModelIndex&)
@@ -108,6 +120,9 @@ void TSettingsPanelCommands::BitBtnSaveConnSettingsClick()
 
 void TSettingsPanelCommands::mitOverviewEditServerClick()
 {
+    // One multi edit at a time: the window takes no input while one is written, but the menu may be quicker.
+    if (m_batchSave.Running())
+        return;
     const QList<TQVRDElement*> selected = m_overview.SelectedElements();
     if (selected.isEmpty())
         return;
@@ -118,37 +133,100 @@ void TSettingsPanelCommands::mitOverviewEditServerClick()
     // The dialog runs an event loop: the window may close meanwhile and take the elements with it, so only
     // their numbers are kept across it.
     QList<int> numbers;
+    numbers.reserve(selected.size());
     for (const TQVRDElement* e : selected)
         numbers.append(e->Number());
     m_dialog.Prepare(true);
     if (m_dialog.exec() != QDialog::Accepted || m_services.Core.Closing() || !m_services.Core.List)
         return;
-    writeMultiEdit(numbers);
+    writeMultiEdit(numbers, m_dialog.Editor().MultiChanges());
 }
 
-void TSettingsPanelCommands::writeMultiEdit(const QList<int>& numbers)
+void TSettingsPanelCommands::writeMultiEdit(const QList<int>& numbers, const TRecordChanges& changes)
 {
     TAppCore& core = m_services.Core;
-    const TFrameServer& editor = m_dialog.Editor();
-    TStatus failed;
+    QList<TBatchSave::Job> jobs;
+    jobs.reserve(numbers.size());
     for (const int number : numbers) {
-        TQVRDElement* e = core.List->FindByNumber(number);
-        if (!e)
-            continue;
-        TRDPFile edited = e->RdpFile();
-        editor.WriteEditorToElement(edited, true);
-        if (failed = TConnectionFiles::Save(*e, std::move(edited), e->Name()); !failed)
-            break;
-        core.History->PutRecentEdit(*e);
-        Q_EMIT core.Events.elementChanged(e);
+        if (const TQVRDElement* e = core.List->FindByNumber(number))
+            jobs.append({number, e->RdpFile()});
     }
+    m_savedEdits.clear();
+    const TBatchSave::Outcome outcome = runBatchSave(std::move(jobs), changes);
+    // Closed meanwhile: the lists are gone, and there is no window left to tell.
+    if (core.Closing() || !core.List)
+        return;
+    core.History->PutRecentEdits(m_savedEdits);
     m_recent.RebuildRecentPane();
     // The panel must not keep values the edit just replaced: a later Save would write them back.
     if (const TQVRDElement* e = m_services.Selection.GetSelectedElement())
         loadSettingsPanel(*e);
-    if (!failed) {
-        m_services.Prompt.ShowMessage(failed.error(), IPrompt::Kind::Error);
+    if (!outcome.Error.isEmpty()) {
+        m_services.Prompt.ShowMessage(outcome.Error, IPrompt::Kind::Error);
+        return;
+    }
+    if (outcome.Cancelled) {
+        m_services.Prompt.ShowMessage(
+            QStringLiteral("Cancelled: %1 of %2 servers were changed.").arg(outcome.Written).arg(outcome.Total),
+            IPrompt::Kind::Information);
         return;
     }
     m_services.Prompt.ShowMessage(QStringLiteral("Multiple Servers changed!"), IPrompt::Kind::Information);
+}
+
+TBatchSave::Outcome TSettingsPanelCommands::runBatchSave(QList<TBatchSave::Job> jobs, const TRecordChanges& changes)
+{
+    const int total = int(jobs.size());
+    QProgressDialog progress(QStringLiteral("Saving the changes to %1 servers...").arg(total), QStringLiteral("Cancel"),
+                             0, total, m_overview.window());
+    progress.setObjectName(QStringLiteral("MultiEditProgress"));
+    progress.setWindowTitle(QStringLiteral("Edit Servers"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    progress.setMinimumDuration(kProgressDelayMs);
+    // The bar is moved directly: the dialog's own setValue spins the event loop while the dialog is modal.
+    auto* bar = new QProgressBar;
+    bar->setRange(0, total);
+    bar->setValue(0);
+    progress.setBar(bar);
+    connect(&m_batchSave, &TBatchSave::saved, bar, [this, bar] { bar->setValue(m_batchSave.Delivered()); });
+    connect(&progress, &QProgressDialog::canceled, &m_batchSave, &TBatchSave::Cancel);
+
+    TBatchSave::Outcome outcome;
+    QEventLoop loop;
+    connect(&m_batchSave, &TBatchSave::finished, &loop, [&outcome, &loop](const TBatchSave::Outcome& done) {
+        outcome = done;
+        loop.quit();
+    });
+    if (!m_batchSave.Start(std::move(jobs), changes))
+        return outcome;
+    // Until the dialog blocks the window, the window takes no input: its connections are being changed.
+    QTimer::singleShot(kProgressDelayMs, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (m_batchSave.Running()) {
+        if (!progress.wasCanceled() && !m_services.Core.Closing())
+            progress.show();
+        loop.exec();
+    }
+    // The application quits under the run: what was written is taken in here.
+    if (m_batchSave.Running()) {
+        m_batchSave.Cancel();
+        m_batchSave.Finish();
+    }
+    return outcome;
+}
+
+void TSettingsPanelCommands::adoptSaved(int number, const TRDPFile& record)
+{
+    TAppCore& core = m_services.Core;
+    if (core.Closing() || !core.List)
+        return;
+    TQVRDElement* e = core.List->FindByNumber(number);
+    // Only while the element still stands for the file that was written.
+    if (!e || e->RdpFile().FileName != record.FileName)
+        return;
+    e->AdoptRecord(record);
+    m_savedEdits.append({e->Name(), e->RdpFile().FileName});
+    Q_EMIT core.Events.elementChanged(e);
 }
