@@ -67,6 +67,8 @@ void TAppCore::Startup(const std::function<void()>& logLoaded)
     }
     m_scanner = std::make_unique<TFolderScanner>(*List, Tree);
     RefreshConnections();
+    if (m_closing)
+        return;
 
     Log.AddLog({}, QStringLiteral("Application Start"), {}, TLogLevel::Start);
     m_ready = true;
@@ -85,13 +87,15 @@ void TAppCore::ApplyListing(TFolderListing& listing)
     if (!m_scanner)
         return;
     ++m_treeGeneration;
-    reportScanErrors(m_scanner->Apply(ConnectionRootFolder(), listing));
+    const QList<TScanError> errors = m_scanner->Apply(ConnectionRootFolder(), listing);
     if (History)
         History->ApplyStoredDays(m_scanner->Created());
     Tree.SetFolderCaptions(Options.FoldertextWithCount);
     m_tagsRebuild.stop();
     Tags.BuildTagsTree(*List);
     Q_EMIT Events.elementsRebuilt();
+    // Last: the message box lets the window close, which frees the list under anything still to come.
+    reportScanErrors(errors);
 }
 
 void TAppCore::LoadWindowSettings(IWindowSettings* window)

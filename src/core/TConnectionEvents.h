@@ -14,8 +14,10 @@ public:
     using QObject::QObject;
 
 Q_SIGNALS:
-    /// The element's record, name or state changed.
+    /// The element's record or name changed (saved to its file).
     void elementChanged(TQVRDElement* element);
+    /// The element's session state may have changed (connected, connecting, connect time); its file did not.
+    void stateChanged(TQVRDElement* element);
     /// The tree was built anew from the disk; elements may have been added.
     void elementsRebuilt();
     /// The list is about to be freed (shutdown): nothing may point at its elements afterwards.

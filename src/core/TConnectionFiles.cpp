@@ -43,7 +43,10 @@ TStatus TConnectionFiles::Save(TQVRDElement& element, TRDPFile edited, const QSt
         return saved;
     if (QFile old(oldFile); old.exists() && !old.remove()) {
         const QString reason = old.errorString();
-        QFile::remove(target);
+        if (QFile copy(target); !copy.remove())
+            return TStatus::Failure(QStringLiteral("The connection file \"%1\" could not be removed (%2), and its "
+                                                   "renamed copy \"%3\" could not be removed either (%4).")
+                                        .arg(oldFile, reason, target, copy.errorString()));
         return TStatus::Failure(
             QStringLiteral("The connection file \"%1\" could not be removed (%2); it was not renamed.")
                 .arg(oldFile, reason));

@@ -64,13 +64,10 @@ TFormMain::TFormMain(const TQVAppInfo& appInfo, IPrompt& prompt, QWidget* parent
         m_splash->show();
         QCoreApplication::processEvents();
     });
-    m_ribbon->SetTabGroupsVisible(m_core->HadSettingsFile());
-    m_view->ReadLayoutStore();
+    m_view->ApplyStartupView();
     m_tree->FullCollapse();
     if (m_core->Tree.rowCount() > 0)
         m_tree->setCurrentIndex(m_core->Tree.index(0, 0));
-    m_tray->SetVisible(m_core->Options.MinimizeToTray);
-    m_ribbon->SetActiveTab(0);
 }
 
 TFormMain::~TFormMain()
@@ -88,11 +85,6 @@ void TFormMain::buildPanes()
     m_tree = new TServerTreeView(m_core->Tree, *m_images);
     m_tree->setObjectName(QStringLiteral("TreeViewRDP"));
     m_search = new TServerSearch(*m_searchBox, *m_tree, m_core->Tree, this);
-    m_tree->SetHintProvider([this](const QModelIndex& index) {
-        const TQVRDElement* e =
-            m_core->List ? m_core->List->FindByNumber(index.data(TTreeModel::NodeDataRole).toInt()) : nullptr;
-        return e ? e->RdpFile().FullAddress : QString();
-    });
 
     auto* serverBox = new QWidget;
     auto* serverLayout = new QVBoxLayout(serverBox);
@@ -155,7 +147,7 @@ void TFormMain::buildControllers()
     m_sessions = new TSessionCommands(services, *m_search, *m_overview, *m_log, this);
     m_view = new TViewState(services,
                             {*this, *m_ribbon, *m_navigation, *m_serverPane, *m_favorites, *m_searchBox->parentWidget(),
-                             *m_splitter, *m_pages, *m_overview, *m_settingsPanel},
+                             *m_splitter, *m_pages, *m_overview, *m_settingsPanel, *m_tray},
                             this);
 
     connect(m_recent, &TRecentPane::chosen, m_sessions, &TSessionCommands::SelectAndConnectOrShow);

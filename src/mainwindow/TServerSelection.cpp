@@ -11,6 +11,11 @@ TServerSelection::TServerSelection(TAppCore& core, TServerTreeView& tree, QWidge
     , m_window(window)
 {
     connect(tree.selectionModel(), &QItemSelectionModel::currentChanged, this, &TServerSelection::AnnounceCurrent);
+    tree.SetHintProvider([this](const QModelIndex& index) {
+        const TQVRDElement* e =
+            m_core.List ? m_core.List->FindByNumber(index.data(TTreeModel::NodeDataRole).toInt()) : nullptr;
+        return e ? e->RdpFile().FullAddress : QString();
+    });
 }
 
 void TServerSelection::AnnounceCurrent()

@@ -28,13 +28,25 @@ TStatusUpdater::TStatusUpdater(const TGuiServices& services, QMainWindow& window
     window.statusBar()->addWidget(m_path, 1);
     m_connectTime->hide();
     connect(&services.Selection, &TServerSelection::currentChanged, this, &TStatusUpdater::TreeViewRDPChange);
+    // The title and the path follow a renamed or moved connection, and a caption made anew.
+    connect(&services.Core.Events, &TConnectionEvents::elementChanged, this, &TStatusUpdater::showSelection);
+    connect(&services.Core.Tree, &QAbstractItemModel::dataChanged, this, &TStatusUpdater::showSelection);
 }
 
-void TStatusUpdater::TreeViewRDPChange(const QModelIndex& current)
+void TStatusUpdater::TreeViewRDPChange()
 {
     // The commands follow every change, also to no selection at all.
     UpdateStatus();
-    const QString product = m_services.Core.AppInfo.ProductName();
+    showSelection();
+}
+
+void TStatusUpdater::showSelection()
+{
+    const TAppCore& core = m_services.Core;
+    if (!core.Ready() || core.Closing())
+        return;
+    const QString product = core.AppInfo.ProductName();
+    const QModelIndex current = m_services.Selection.CurrentNode();
     if (!current.isValid()) {
         m_window.setWindowTitle(product);
         m_path->clear();
@@ -51,7 +63,7 @@ void TStatusUpdater::UpdateStatus()
     if (!core.Ready() || core.Closing())
         return;
     const QModelIndex current = m_services.Selection.CurrentNode();
-    const TQVRDElement* e = m_services.Selection.GetSelectedElement();
+    TQVRDElement* e = m_services.Selection.GetSelectedElement();
     TSelectionState selection;
     selection.NodeSelected = current.isValid();
     selection.HasElement = e != nullptr;
@@ -79,6 +91,9 @@ void TStatusUpdater::UpdateStatus()
     for (const auto& [action, on] : enabled)
         action->setEnabled(on && action->property("available").toBool());
     m_saveButton.setEnabled(e && QFileInfo::exists(e->RdpFile().FileName));
+    // Run after every session event: the connection's row shows its state and connect time.
+    if (e)
+        Q_EMIT core.Events.stateChanged(e);
     m_connectTime->setVisible(states.ConnectTimeVisible);
     m_connectTime->setText(states.ConnectTimeText);
     m_tray.SetHint(TCommandStates::TrayHint(core.AppInfo.ProductName(), core.List->ConnectedCount()));

@@ -6,7 +6,6 @@
 
 class QLabel;
 class QMainWindow;
-class QModelIndex;
 class QPushButton;
 class TTrayIcon;
 
@@ -27,7 +26,9 @@ public:
     QString PathPanelText() const;
 
 private:
-    void TreeViewRDPChange(const QModelIndex& current);
+    void TreeViewRDPChange();
+    /// The window title and the path panel for the selected node.
+    void showSelection();
 
     TGuiServices m_services;
     QMainWindow& m_window;

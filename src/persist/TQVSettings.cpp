@@ -4,6 +4,7 @@
 #include "TLogEventTable.h"
 #include "TOptions.h"
 #include "support/TDateFormat.h"
+#include "support/TPath.h"
 
 #include <QRegularExpression>
 
@@ -120,8 +121,10 @@ QList<TNamedPath> readNamedPaths(const TIniFile& store, const QString& section)
     QSet<QString> seen;
     for (const auto& [key, path] : store.ReadSectionValues(section)) {
         QString name = key;
+        // A connection may really be called "web [2]": its key is its own name, not a marked duplicate.
+        const bool ownName = key == TPath::connectionName(path) || key == TPath::fileName(path);
         if (const QRegularExpressionMatch m = kDuplicateSuffix.match(key);
-            m.hasMatch() && seen.contains(m.captured(1).toCaseFolded()))
+            !ownName && m.hasMatch() && seen.contains(m.captured(1).toCaseFolded()))
             name = m.captured(1);
         seen.insert(key.toCaseFolded());
         entries.append({name, path});

@@ -151,6 +151,9 @@ private Q_SLOTS:
         QTest::newRow("port steps up to 65535 at most") << "EditPort" << 65535 << up << 65535;
         QTest::newRow("port steps down to 1 at least") << "EditPort" << 1 << down << 1;
         QTest::newRow("port typed above the range") << "EditPort" << 3389 << retyped("70000") << 65535;
+        QTestEventList zero = retyped("0");
+        zero.addKeyClick(Qt::Key_Return);
+        QTest::newRow("port typed below the range") << "EditPort" << 3389 << zero << 1;
         QTest::newRow("emptied port is not set") << "EditPort" << 4000 << retyped("") << -1;
         QTest::newRow("emptied width is not set") << "EditScreenModeWidth" << 800 << retyped("") << -1;
         QTest::newRow("emptied height is not set") << "EditScreenModeHeight" << 600 << retyped("") << -1;
@@ -184,6 +187,9 @@ private Q_SLOTS:
         auto* edit = editor.findChild<TNumberEdit*>(field);
         QVERIFY(edit);
         keys.simulate(&edit->Field());
+        // The field shows what is written.
+        if (written != -1)
+            QCOMPARE(edit->Text(), QString::number(written));
 
         editor.WriteEditorToElement(record, false);
         record.ToBytes();

@@ -22,7 +22,6 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
-
 #include <atomic>
 #include <functional>
 
@@ -79,20 +78,15 @@ private:
     qint64 m_worst = 0;
 };
 
-/// Counts the rebuilds of the recent pane (each adds the pane's "Recent" header anew) and the showings of
-/// the progress dialog.
+/// Counts the showings of the progress dialog.
 class TWatch : public QObject
 {
 public:
-    int recentRebuilds = 0;
     int progressShown = 0;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::ActionAdded &&
-            static_cast<QActionEvent*>(event)->action()->text() == QStringLiteral("Recent"))
-            ++recentRebuilds;
         if (event->type() == QEvent::Show && watched->objectName() == QStringLiteral("MultiEditProgress"))
             ++progressShown;
         return false;
@@ -193,6 +187,7 @@ private Q_SLOTS:
         writeServers(f, count);
         f.Open();
         TWatch watch;
+        QSignalSpy recentRebuilds(&f.Window().Ribbon(), &TRibbon::recentEntriesChanged);
         qApp->installEventFilter(&watch);
         TStallProbe probe;
         runMultiEdit(f, [&probe] { probe.Start(); });
@@ -207,7 +202,7 @@ private Q_SLOTS:
             QVERIFY2(memoryEqualsDisk(*e), qPrintable(e->Name()));
             QCOMPARE(e->RdpFile().Description, QStringLiteral("rack %1").arg(e->Name().mid(3).toInt()));
         }
-        QCOMPARE(watch.recentRebuilds, 1);
+        QCOMPARE(recentRebuilds.size(), 1);
         QCOMPARE(f.Window().Ribbon().RecentActions().size(), count + 2); // separator, header, entries
         if (!progressMayShow)
             QCOMPARE(watch.progressShown, 0);

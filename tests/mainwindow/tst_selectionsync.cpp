@@ -1,36 +1,18 @@
 #include "TWindowFixture.h"
-#include "core/TAppCore.h"
 #include "mainwindow/TFormMain.h"
-#include "mainwindow/TMainActions.h"
 #include "mainwindow/TServerSelection.h"
-#include "mainwindow/TStatusUpdater.h"
-#include "mainwindow/editor/TConnectionSettingsPanel.h"
-#include "mainwindow/editor/TFormServerAdd.h"
-#include "mainwindow/editor/TFrameServer.h"
 #include "mainwindow/overview/TFrameOverview.h"
 #include "mainwindow/overview/TOverviewModel.h"
-#include "mainwindow/servers/TFolderCommands.h"
 #include "mainwindow/servers/TServerTreeView.h"
-#include "mainwindow/servers/TTreeRefresh.h"
 #include "mainwindow/widgets/TNavBar.h"
-#include "mainwindow/widgets/TRibbon.h"
 #include "support/TItemRoles.h"
 #include "tools/TFormSplash.h"
 
 #include <QAbstractItemView>
-#include <QAction>
 #include <QApplication>
-#include <QCheckBox>
-#include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
-#include <QPushButton>
-#include <QSignalSpy>
-#include <QTabWidget>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 /// Keeping the tree, the overview and the log on one connection.
 class TestSelectionSync : public QObject

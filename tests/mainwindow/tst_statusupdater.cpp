@@ -1,35 +1,18 @@
 #include "TWindowFixture.h"
-#include "core/TAppCore.h"
 #include "mainwindow/TFormMain.h"
 #include "mainwindow/TMainActions.h"
 #include "mainwindow/TServerSelection.h"
 #include "mainwindow/TStatusUpdater.h"
 #include "mainwindow/editor/TConnectionSettingsPanel.h"
-#include "mainwindow/editor/TFormServerAdd.h"
 #include "mainwindow/editor/TFrameServer.h"
 #include "mainwindow/overview/TFrameOverview.h"
 #include "mainwindow/overview/TOverviewModel.h"
-#include "mainwindow/servers/TFolderCommands.h"
 #include "mainwindow/servers/TServerTreeView.h"
-#include "mainwindow/servers/TTreeRefresh.h"
-#include "mainwindow/widgets/TRibbon.h"
-#include "support/TItemRoles.h"
-#include "tools/TFormSplash.h"
 
-#include <QAbstractItemView>
-#include <QAction>
-#include <QApplication>
-#include <QCheckBox>
-#include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTabWidget>
-#include <QTableView>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 /// Commands, title and status bar following the selection.
 class TestStatusUpdater : public QObject
@@ -64,7 +47,10 @@ private Q_SLOTS:
         QVERIFY(web);
         web->Connected = true;
         web->ConnectTimeText = QStringLiteral("11.12.2026 09:00:00");
+        window.Overview().FillOverview();
+        QSignalSpy rowsRedrawn(&window.Overview().Model(), &QAbstractItemModel::dataChanged);
         window.Status().UpdateStatus();
+        QCOMPARE(rowsRedrawn.size(), 1); // the overview row shows the state and the connect time
         QVERIFY(!a.acServerConnect->isEnabled());
         QVERIFY(a.acServerDisconnect->isEnabled());
         QCOMPARE(window.Status().ConnectTimePanelText(), QStringLiteral("Connect time: 11.12.2026 09:00:00"));
@@ -97,6 +83,20 @@ private Q_SLOTS:
         QVERIFY(!window.Status().ConnectTimePanelVisible());
         QCOMPARE(window.Status().PathPanelText(), QString());
         QCOMPARE(window.windowTitle(), QStringLiteral("Velmora"));
+        window.close();
+    }
+
+    void titleAndPathFollowARename()
+    {
+        TWindowFixture f;
+        QVERIFY(f.Write("jump.rdp", "full address:s:jump\r\n"));
+        TFormMain& window = f.Open();
+        QVERIFY(window.Selection().SelectServerNode(f.Element("jump")));
+        QCOMPARE(window.windowTitle(), QStringLiteral("jump - Velmora"));
+        window.SettingsPanel().Editor().EditName->setText("jumphost");
+        QTest::mouseClick(&window.SettingsPanel().SaveButton(), Qt::LeftButton);
+        QCOMPARE(window.windowTitle(), QStringLiteral("jumphost - Velmora"));
+        QCOMPARE(window.Status().PathPanelText(), f.Root() + "jumphost.rdp");
         window.close();
     }
 };

@@ -1,35 +1,15 @@
 #include "TWindowFixture.h"
-#include "core/TAppCore.h"
 #include "mainwindow/TFormMain.h"
-#include "mainwindow/TMainActions.h"
 #include "mainwindow/TServerSelection.h"
-#include "mainwindow/TStatusUpdater.h"
 #include "mainwindow/editor/TConnectionSettingsPanel.h"
-#include "mainwindow/editor/TFormServerAdd.h"
 #include "mainwindow/editor/TFrameServer.h"
-#include "mainwindow/overview/TFrameOverview.h"
-#include "mainwindow/overview/TOverviewModel.h"
-#include "mainwindow/servers/TFolderCommands.h"
 #include "mainwindow/servers/TServerTreeView.h"
 #include "mainwindow/servers/TTreeRefresh.h"
-#include "mainwindow/widgets/TRibbon.h"
-#include "support/TItemRoles.h"
-#include "tools/TFormSplash.h"
 
-#include <QAbstractItemView>
-#include <QAction>
-#include <QApplication>
-#include <QCheckBox>
-#include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTabWidget>
-#include <QTableView>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 /// Rebuilding the tree from the disk.
 class TestTreeRefresh : public QObject
@@ -77,6 +57,22 @@ private Q_SLOTS:
         QVERIFY(!f.Core().List->FindByFileName(f.Root() + "web.rdp"));
         QCOMPARE(f.Core().List->Count(), 1);
         window.close();
+    }
+
+    void closingWhileBadFilesAreReported()
+    {
+        // The box naming the unreadable files lets the window close under the refresh that shows it.
+        TWindowFixture f;
+        QVERIFY(f.Write("web.rdp", "full address:s:web\r\n"));
+        TFormMain& window = f.Open();
+        QVERIFY(f.Write("bad.rdp", "port:i:x\r\n"));
+        f.Prompt.whileShowing = [&window](const QString&) { window.close(); };
+        QSignalSpy refreshed(&window.Refresh(), &TTreeRefresh::refreshed);
+        QTest::keyClick(&window.ServerTree(), Qt::Key_F5);
+        QVERIFY(refreshed.wait());
+        QVERIFY(f.Prompt.messages.value(0).contains("bad.rdp"));
+        QVERIFY(f.Core().Closing());
+        QVERIFY(!f.Core().List);
     }
 };
 

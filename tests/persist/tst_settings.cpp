@@ -230,6 +230,8 @@ private Q_SLOTS:
         // Connections of one name in different folders; keys match without regard to case.
         QTest::newRow("one name, several folders") << QList<TNamedPath>{
             {"web", "/a/web.rdp"}, {"WEB", "/b/WEB.rdp"}, {"web", "/c/web.rdp"}, {"web [2]", "/d/web [2].rdp"}};
+        QTest::newRow("a name like a marked duplicate after its plain form")
+            << QList<TNamedPath>{{"web", "/a/web.rdp"}, {"web [2]", "/d/web [2].rdp"}, {"web", "/c/web.rdp"}};
     }
 
     void namedEntriesReadBackAsWritten()

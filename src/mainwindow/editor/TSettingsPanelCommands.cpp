@@ -110,6 +110,7 @@ void TSettingsPanelCommands::BitBtnSaveConnSettingsClick()
     m_panel.LabelName().setText(name);
     Q_EMIT m_services.Core.Events.elementChanged(e);
     m_services.Selection.SelectServerNode(e);
+    m_overview.ShowItem(e);
     // After the file step, so that the entry carries the path the connection has now.
     m_recent.PutRecentEdit(*e);
     m_services.Core.Log.AddLog(name, QStringLiteral("Connection Settings changed"), e->RdpFile().FileName,

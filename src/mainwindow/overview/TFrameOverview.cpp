@@ -155,6 +155,7 @@ void TFrameOverview::FollowConnections(const TConnectionEvents& events,
                                        std::function<std::pair<const TQVRDElementList*, QString>()> source)
 {
     connect(&events, &TConnectionEvents::elementChanged, m_model, &TOverviewModel::UpdateElement);
+    connect(&events, &TConnectionEvents::stateChanged, m_model, &TOverviewModel::UpdateElement);
     connect(&events, &TConnectionEvents::elementsRebuilt, this, [this, source = std::move(source)] {
         const auto [list, rootFolder] = source();
         SetSource(list, rootFolder);
@@ -242,12 +243,6 @@ void TFrameOverview::ShowItem(const TQVRDElement* element)
     const int row = m_model->RowOf(element);
     if (row >= 0)
         m_list->scrollTo(m_model->index(row, 0));
-}
-
-void TFrameOverview::UpdateItem(const TQVRDElement* element)
-{
-    ShowItem(element);
-    m_model->UpdateElement(element);
 }
 
 QList<TQVRDElement*> TFrameOverview::SelectedElements() const

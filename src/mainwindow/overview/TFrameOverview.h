@@ -32,8 +32,8 @@ public:
     /// The connections to list and the root folder the "Folder" column is relative to.
     void SetSource(const TQVRDElementList* list, const QString& rootFolder);
 
-    /// Follows the connections: a changed element's row is redrawn, a rebuilt tree refills the list from
-    /// `source` (called for the list and its root folder), a released list leaves the overview empty at once.
+    /// Follows the connections: a changed element's row (record or state) is redrawn, a rebuilt tree refills the list
+    /// from `source` (called for the list and its root folder), a released list leaves the overview empty at once.
     void FollowConnections(const TConnectionEvents& events,
                            std::function<std::pair<const TQVRDElementList*, QString>()> source);
     /// Starts the key delay unless it is already running; the list refills when it ends.
@@ -52,8 +52,6 @@ public:
 
     /// Scrolls the element's row into view.
     void ShowItem(const TQVRDElement* element);
-    /// Redraws the element's row after it was saved.
-    void UpdateItem(const TQVRDElement* element);
     /// The selected connections in list order.
     QList<TQVRDElement*> SelectedElements() const;
 

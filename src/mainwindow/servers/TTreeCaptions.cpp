@@ -14,7 +14,7 @@ TTreeCaptions::TTreeCaptions(const TGuiServices& services, QWidget& window, QObj
         if (m_window.isVisible())
             SetServerListCaption();
     });
-    connect(&services.Core.Events, &TConnectionEvents::elementChanged, this, &TTreeCaptions::elementChanged);
+    connect(&services.Core.Events, &TConnectionEvents::elementChanged, this, &TTreeCaptions::updateCaption);
 }
 
 void TTreeCaptions::SetServerListCaption()
@@ -23,10 +23,10 @@ void TTreeCaptions::SetServerListCaption()
     if (!core.Ready() || !core.List)
         return;
     for (int i = 0; i < core.List->Count(); ++i)
-        elementChanged(core.List->At(i));
+        updateCaption(core.List->At(i));
 }
 
-void TTreeCaptions::elementChanged(TQVRDElement* element)
+void TTreeCaptions::updateCaption(TQVRDElement* element)
 {
     const QString& pattern = m_services.Core.Options.ServerListCaption;
     m_services.Selection.SelectServerNode(element, false, -1, -1, TServerTreeModel::MakeCaption(pattern, *element));

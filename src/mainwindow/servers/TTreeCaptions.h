@@ -20,7 +20,7 @@ public:
     void SetServerListCaption();
 
 private:
-    void elementChanged(TQVRDElement* element);
+    void updateCaption(TQVRDElement* element);
 
     TGuiServices m_services;
     QWidget& m_window;

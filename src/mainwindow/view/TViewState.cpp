@@ -8,6 +8,7 @@
 #include "mainwindow/widgets/TNavBar.h"
 #include "mainwindow/widgets/TPaletteColor.h"
 #include "mainwindow/widgets/TRibbon.h"
+#include "mainwindow/widgets/TTrayIcon.h"
 #include "support/IPrompt.h"
 
 #include <QAction>
@@ -66,6 +67,14 @@ void TViewState::ApplyColorScheme(const QString& name)
     // The strip above the tree takes the ribbon's background.
     m_widgets.SearchStrip.setAutoFillBackground(true);
     SetPaletteColor(m_widgets.SearchStrip, QPalette::Window, ribbon.SchemeBackground());
+}
+
+void TViewState::ApplyStartupView()
+{
+    m_widgets.Ribbon.SetTabGroupsVisible(m_services.Core.HadSettingsFile());
+    ReadLayoutStore();
+    m_widgets.Tray.SetVisible(m_services.Core.Options.MinimizeToTray);
+    m_widgets.Ribbon.SetActiveTab(0);
 }
 
 void TViewState::ReadLayoutStore()

@@ -15,6 +15,7 @@ class TConnectionSettingsPanel;
 class TFrameOverview;
 class TNavBar;
 class TRibbon;
+class TTrayIcon;
 
 /// The widgets whose look and size the view state keeps.
 struct TViewWidgets
@@ -29,6 +30,7 @@ struct TViewWidgets
     QTabWidget& Pages;
     TFrameOverview& Overview;
     TConnectionSettingsPanel& SettingsPanel;
+    TTrayIcon& Tray;
 };
 
 /// How the window looks and where it is: colour schemes, working sizes, the mini view and the tab groups,
@@ -44,6 +46,9 @@ public:
     /// Makes the page control exactly `size` by growing or shrinking the window by the difference.
     void SetWorkingSize(QSize size);
 
+    /// How the window starts, before its settings are loaded: the ribbon's groups shown only to a user who has
+    /// a settings file, the layout store, the tray icon after the options, the first ribbon tab.
+    void ApplyStartupView();
     /// The layout store, read when the window is built and written when it closes.
     void ReadLayoutStore();
     void WriteLayoutStore();

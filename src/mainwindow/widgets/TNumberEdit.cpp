@@ -44,6 +44,16 @@ TNumberEdit::TNumberEdit(int minimum, int maximum, QWidget* parent)
             m_edited = true;
         Q_EMIT changed();
     });
+    // What the field shows is what is written: a typed value past the range becomes its end at once (more
+    // digits cannot bring it back), one below it when the user leaves the field (more digits still may).
+    connect(m_field, &QLineEdit::textEdited, this, [this] {
+        if (Number().value_or(m_minimum) > m_maximum)
+            m_field->setText(QString::number(m_maximum));
+    });
+    connect(m_field, &QLineEdit::editingFinished, this, [this] {
+        if (Number().value_or(m_minimum) < m_minimum)
+            m_field->setText(QString::number(m_minimum));
+    });
 }
 
 void TNumberEdit::SetValue(std::optional<int> value)

@@ -11,6 +11,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 struct Scheme
 {
@@ -52,6 +54,7 @@ TRibbon::TRibbon(QWidget* parent)
     m_applicationButton->setText(QStringLiteral("Menu"));
     m_applicationButton->setPopupMode(QToolButton::InstantPopup);
     m_applicationButton->setMenu(m_applicationMenu);
+    connect(m_applicationMenu, &QMenu::aboutToShow, this, &TRibbon::buildRecentActions);
     m_applicationButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
 
     auto* top = new QHBoxLayout;
@@ -150,15 +153,31 @@ void TRibbon::AddQuickAccess(QAction* action)
 
 void TRibbon::SetRecentEntries(const QList<QPair<QString, QString>>& entries)
 {
+    // A multi edit puts thousands of entries here; making their items waits until someone looks.
+    m_recentEntries = entries;
+    m_recentStale = true;
+    Q_EMIT recentEntriesChanged();
+}
+
+QList<QAction*> TRibbon::RecentActions()
+{
+    buildRecentActions();
+    return m_recent;
+}
+
+void TRibbon::buildRecentActions()
+{
+    if (!std::exchange(m_recentStale, false))
+        return;
     qDeleteAll(m_recent);
     m_recent.clear();
-    if (entries.isEmpty())
+    if (m_recentEntries.isEmpty())
         return;
     m_recent.append(m_applicationMenu->addSeparator());
     QAction* header = m_applicationMenu->addAction(QStringLiteral("Recent"));
     header->setEnabled(false);
     m_recent.append(header);
-    for (const auto& [text, path] : entries) {
+    for (const auto& [text, path] : std::as_const(m_recentEntries)) {
         // No accelerator characters: the entry shows the connection's name as it is.
         QAction* entry = m_applicationMenu->addAction(QString(text).replace(u'&', QStringLiteral("&&")));
         entry->setToolTip(path);

@@ -34,9 +34,11 @@ public:
     QString TabCaption(int tab) const;
 
     QMenu* ApplicationMenu() const { return m_applicationMenu; }
-    /// The recent pane at the end of the application menu: one entry per (display text, path).
+    /// The recent pane at the end of the application menu: one entry per (display text, path). The menu items
+    /// are made when the menu next opens.
     void SetRecentEntries(const QList<QPair<QString, QString>>& entries);
-    QList<QAction*> RecentActions() const { return m_recent; }
+    /// The recent pane's menu items: a separator and a header before the entries, when there are any.
+    QList<QAction*> RecentActions();
     void AddQuickAccess(QAction* action);
     QList<QAction*> QuickAccessActions() const { return m_quickAccess; }
 
@@ -61,12 +63,14 @@ public:
 Q_SIGNALS:
     void activeTabChanged(int tab);
     void recentChosen(const QString& path);
+    void recentEntriesChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void showGroupsPopup();
+    void buildRecentActions();
     void endGroupsPopup();
 
     QToolButton* m_applicationButton;
@@ -74,6 +78,8 @@ private:
     QHBoxLayout* m_quickAccessLayout;
     QList<QAction*> m_quickAccess;
     QList<QAction*> m_recent;
+    QList<QPair<QString, QString>> m_recentEntries;
+    bool m_recentStale = false;
     QWidget* m_headerBar;
     QHBoxLayout* m_headerLayout;
     QList<QToolButton*> m_headers;
