@@ -24,6 +24,9 @@ private Q_SLOTS:
         window.findChild<QAction*>("blbBlack")->trigger();
         QCOMPARE(window.Ribbon().ColorScheme(), QStringLiteral("Black"));
         QCOMPARE(name.palette().color(QPalette::WindowText), QColor(Qt::white));
+        // White on the scheme's dark strip, not on the window's light background.
+        QVERIFY(name.parentWidget()->autoFillBackground());
+        QCOMPARE(name.parentWidget()->palette().color(QPalette::Window), window.Ribbon().SchemeBackground());
         QCOMPARE(lookFor.palette().color(QPalette::WindowText), QColor(Qt::white));
         window.findChild<QAction*>("blbSilver")->trigger();
         QCOMPARE(name.palette().color(QPalette::WindowText), QColor(21, 66, 139));

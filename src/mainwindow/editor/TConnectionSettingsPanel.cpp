@@ -14,6 +14,7 @@
 TConnectionSettingsPanel::TConnectionSettingsPanel(const TImageList& images, IPrompt& prompt, QWidget* parent)
     : QWidget(parent)
     , m_header(new QWidget)
+    , m_nameBar(new QWidget)
     , m_name(new QLabel)
     , m_editor(new TFrameServer(images, prompt))
     , m_save(new QPushButton(images.Icon(TImageList::ServerSelected), QStringLiteral("&Save")))
@@ -37,7 +38,7 @@ TConnectionSettingsPanel::TConnectionSettingsPanel(const TImageList& images, IPr
     m_name->setFont(bold);
     auto* icon = new QLabel;
     icon->setPixmap(images.Icon(TImageList::ServerIdle).pixmap(16, 16));
-    auto* nameStrip = new QHBoxLayout;
+    auto* nameStrip = new QHBoxLayout(m_nameBar);
     nameStrip->setContentsMargins(6, 4, 6, 4);
     nameStrip->addWidget(icon);
     nameStrip->addWidget(m_name, 1);
@@ -53,7 +54,9 @@ TConnectionSettingsPanel::TConnectionSettingsPanel(const TImageList& images, IPr
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_header);
-    layout->addLayout(nameStrip);
+    // The name takes the header's colours with its background, so that it stays readable in every scheme.
+    m_nameBar->setAutoFillBackground(true);
+    layout->addWidget(m_nameBar);
     layout->addWidget(m_editor, 1);
     layout->addLayout(bottom);
 }
@@ -62,5 +65,6 @@ void TConnectionSettingsPanel::SetColors(const QColor& header, const QColor& nam
 {
     SetPaletteColor(*m_header, QPalette::Window, header);
     SetPaletteColor(*m_header, QPalette::WindowText, nameText);
+    SetPaletteColor(*m_nameBar, QPalette::Window, header);
     SetPaletteColor(*m_name, QPalette::WindowText, nameText);
 }

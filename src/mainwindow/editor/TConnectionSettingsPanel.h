@@ -29,6 +29,7 @@ Q_SIGNALS:
 
 private:
     QWidget* m_header;
+    QWidget* m_nameBar;
     QLabel* m_name;
     TFrameServer* m_editor;
     QPushButton* m_save;
