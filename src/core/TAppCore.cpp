@@ -104,6 +104,7 @@ void TAppCore::LoadWindowSettings(IWindowSettings* window)
         return;
     Settings->LoadSettings(window);
     History->LinkRecentFiles();
+    m_windowSettingsLoaded = window != nullptr;
 }
 
 void TAppCore::TakeListingInBackground(std::function<void(TFolderListing*)> ready)
@@ -166,7 +167,10 @@ void TAppCore::Shutdown(IWindowSettings* window)
     m_closing = true;
     ++m_treeGeneration;
     Log.AddLog({}, QStringLiteral("Application Stop"), {}, TLogLevel::Stop);
-    if (Settings) {
+    // A window that was never activated showed nothing the user could change: its run leaves the settings as
+    // they are. A close at logout before the desktop was ready (the connection folder not mounted yet) would
+    // otherwise drop every favorite and history entry whose connection was not loaded.
+    if (Settings && (m_windowSettingsLoaded || !window)) {
         History->PrepareSave();
         if (TStatus saved = Settings->SaveSettings(window); !saved)
             m_prompt.ShowMessage(saved.error(), IPrompt::Kind::Error);

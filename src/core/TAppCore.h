@@ -59,7 +59,8 @@ public:
     void LoadWindowSettings(IWindowSettings* window);
     /// Whether the window may close: without connected sessions at once, otherwise when the user agrees.
     bool CloseQuery();
-    /// Closing flag, "Application Stop", settings saved, connections freed (ending every session), log saved.
+    /// Closing flag, "Application Stop", settings saved (with a window: only once its settings were loaded),
+    /// connections freed (ending every session), log saved.
     void Shutdown(IWindowSettings* window = nullptr);
 
     bool Ready() const { return m_ready; }
@@ -99,4 +100,5 @@ private:
     bool m_ready = false;
     bool m_closing = false;
     bool m_hadSettingsFile = false;
+    bool m_windowSettingsLoaded = false;
 };

@@ -43,8 +43,10 @@ private Q_SLOTS:
     void closeBeforeActivationLeavesTheSettings_data()
     {
         QTest::addColumn<bool>("fromTray");
-        QTest::newRow("window closed") << false;
-        QTest::newRow("tray's Close") << true;
+        QTest::addColumn<bool>("folderAway");
+        QTest::newRow("window closed") << false << false;
+        QTest::newRow("tray's Close") << true << false;
+        QTest::newRow("connection folder not mounted yet") << false << true;
     }
 
     void closeBeforeActivationLeavesTheSettings()
@@ -52,6 +54,7 @@ private Q_SLOTS:
         // The session manager, the tray or a taskbar may close the window before it was ever active: the
         // sections the window reads at its first activation must then stay as the user left them.
         QFETCH(bool, fromTray);
+        QFETCH(bool, folderAway);
         TWindowFixture f;
         QVERIFY(f.Write("Prod/web.rdp", "full address:s:web\r\n"));
         QVERIFY(f.Write("Lab/web.rdp", "full address:s:lab\r\n"));
@@ -70,6 +73,8 @@ private Q_SLOTS:
         QVERIFY(settings.contains("Connected=0"));
         QVERIFY(settings.contains("ColorSchemeName=Black"));
 
+        if (folderAway)
+            QVERIFY(QDir().rename(f.Root(), f.StartDir() + "away"));
         TFormMain& window = f.Open(false);
         window.show();
         if (fromTray)
@@ -80,6 +85,10 @@ private Q_SLOTS:
         QCOMPARE(TestFiles::read(f.StartDir() + "qvrd.ini"), settings);
 
         // The next run that is activated finds everything back.
+        if (folderAway) {
+            QVERIFY(QDir(f.Root()).removeRecursively());
+            QVERIFY(QDir().rename(f.StartDir() + "away", f.Root()));
+        }
         TFormMain& again = f.Open();
         QCOMPARE(again.Ribbon().ColorScheme(), QStringLiteral("Black"));
         QVERIFY(!f.Core().LogEvents.IsEventLogged("Connected"));
