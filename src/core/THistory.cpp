@@ -1,6 +1,7 @@
 #include "THistory.h"
 
 #include "TQVRDElementList.h"
+#include "support/TPath.h"
 
 #include <QHash>
 
@@ -28,6 +29,22 @@ void THistory::ApplyStoredDays(const QList<TQVRDElement*>& elements)
 void THistory::LinkRecentFiles()
 {
     m_list.RecentFiles = m_settings.RecentFiles;
+}
+
+bool THistory::AddRecentFile(const QString& path)
+{
+    if (m_list.RecentFiles.contains(path, Qt::CaseInsensitive))
+        return false;
+    m_list.RecentFiles.prepend(path);
+    return true;
+}
+
+void THistory::FillRecentEditsFromRecentFiles()
+{
+    QList<TNamedPath> entries;
+    for (const QString& path : std::as_const(m_list.RecentFiles))
+        entries.append({TPath::fileName(path), path});
+    m_settings.LastEditFiles = entries;
 }
 
 void THistory::PutRecentEdit(const TQVRDElement& element)

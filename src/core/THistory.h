@@ -23,6 +23,11 @@ public:
     void PutRecentEdit(const TQVRDElement& element);
     /// The same for many connections in one go, the last of them ending on top.
     void PutRecentEdits(const QList<TNamedPath>& entries) { m_settings.PutRecentEdits(entries); }
+    /// Puts a path at the top of the recent connections unless they hold it already (without regard to case);
+    /// whether it was put there.
+    bool AddRecentFile(const QString& path);
+    /// The recent edits become the recent connections, each named by its file name with extension.
+    void FillRecentEditsFromRecentFiles();
     /// The recent edits, most recent first.
     const QList<TNamedPath>& RecentEdits() const { return m_settings.LastEditFiles; }
     /// Brings the records up to date with the run: favorites and recent edits of connections that are loaded,

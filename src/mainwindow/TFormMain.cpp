@@ -18,7 +18,9 @@
 #include "mainwindow/servers/TServerTreeView.h"
 #include "mainwindow/servers/TTreeCaptions.h"
 #include "mainwindow/servers/TTreeRefresh.h"
+#include "mainwindow/sessions/TElementEvents.h"
 #include "mainwindow/sessions/TSessionCommands.h"
+#include "mainwindow/sessions/TSessionPages.h"
 #include "mainwindow/view/TViewState.h"
 #include "mainwindow/widgets/TImageList.h"
 #include "mainwindow/widgets/TImageListDelegate.h"
@@ -37,7 +39,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-TFormMain::TFormMain(const TQVAppInfo& appInfo, IPrompt& prompt, QWidget* parent)
+TFormMain::TFormMain(const TQVAppInfo& appInfo, IPrompt& prompt, TClientFactory clientFactory, QWidget* parent)
     : QMainWindow(parent)
     , m_prompt(prompt)
     , m_images(std::make_unique<TImageList>())
@@ -56,7 +58,7 @@ TFormMain::TFormMain(const TQVAppInfo& appInfo, IPrompt& prompt, QWidget* parent
     m_tray = new TTrayIcon(windowIcon(), this);
     m_tray->SetHint(appInfo.ProductName());
     m_tray->ShowAction()->setIcon(m_images->Icon(TImageList::WindowShow));
-    buildControllers();
+    buildControllers(std::move(clientFactory));
 
     m_core->Startup([this, &appInfo] {
         m_splash = new TFormSplash(appInfo);
@@ -72,7 +74,19 @@ TFormMain::TFormMain(const TQVAppInfo& appInfo, IPrompt& prompt, QWidget* parent
 
 TFormMain::~TFormMain()
 {
+    // A window that goes without being closed (the application quits under it) ends its run all the same,
+    // before the views that show the connections go.
+    shutDown();
     delete m_splash.data();
+}
+
+void TFormMain::shutDown()
+{
+    if (m_shutDown)
+        return;
+    m_shutDown = true;
+    m_view->WriteLayoutStore();
+    m_core->Shutdown(m_view);
 }
 
 void TFormMain::buildPanes()
@@ -129,7 +143,7 @@ void TFormMain::buildPanes()
     setCentralWidget(m_splitter);
 }
 
-void TFormMain::buildControllers()
+void TFormMain::buildControllers(TClientFactory clientFactory)
 {
     m_selection = new TServerSelection(*m_core, *m_tree, *this, this);
     m_selection->SetNavigation(m_navigation, 0);
@@ -144,7 +158,10 @@ void TFormMain::buildControllers()
     m_recent = new TRecentPane(services, *m_ribbon, this);
     m_editing = new TSettingsPanelCommands(services, *m_settingsPanel, *m_serverDialog, *m_overview, *m_recent,
                                            *m_splitter, this);
-    m_sessions = new TSessionCommands(services, *m_search, *m_overview, *m_log, this);
+    m_sessionPages = new TSessionPages(services, *m_pages, *m_tray, std::move(clientFactory), this);
+    m_elementEvents = new TElementEvents(services, *m_sessionPages, *m_captions, *m_recent, *m_status, *m_pages,
+                                         *m_overview, *m_log, this);
+    m_sessions = new TSessionCommands(services, *m_sessionPages, *m_search, *m_overview, *m_log, this);
     m_view = new TViewState(services,
                             {*this, *m_ribbon, *m_navigation, *m_serverPane, *m_favorites, *m_searchBox->parentWidget(),
                              *m_splitter, *m_pages, *m_overview, *m_settingsPanel, *m_tray},
@@ -191,7 +208,7 @@ void TFormMain::FormActivate()
         return;
     m_activated = true;
     m_core->LoadWindowSettings(m_view);
-    m_recent->RebuildRecentPane();
+    m_recent->ShowEntries();
 }
 
 void TFormMain::closeEvent(QCloseEvent* event)
@@ -204,8 +221,6 @@ void TFormMain::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    m_shutDown = true;
-    m_view->WriteLayoutStore();
-    m_core->Shutdown(m_view);
+    shutDown();
     event->accept();
 }

@@ -1,5 +1,10 @@
 #pragma once
 
+// The session header's inline accessors need the frame and the client complete.
+#include "session/TElementSession.h"
+#include "session/TFrameRDP.h"
+#include "session/TMsRdpClient5.h"
+
 #include <QMainWindow>
 #include <QPointer>
 
@@ -27,7 +32,9 @@ class TSelectionSync;
 class TServerSearch;
 class TServerSelection;
 class TServerTreeView;
+class TElementEvents;
 class TSessionCommands;
+class TSessionPages;
 class TSettingsPanelCommands;
 class TStatusUpdater;
 class TTrayIcon;
@@ -45,7 +52,8 @@ class TFormMain : public QMainWindow
     Q_OBJECT
 
 public:
-    TFormMain(const TQVAppInfo& appInfo, IPrompt& prompt, QWidget* parent = nullptr);
+    /// Sessions go through FreeRDP unless `clientFactory` makes other clients (the tests' fake).
+    TFormMain(const TQVAppInfo& appInfo, IPrompt& prompt, TClientFactory clientFactory = {}, QWidget* parent = nullptr);
     ~TFormMain() override;
 
     TAppCore& Core() { return *m_core; }
@@ -66,6 +74,7 @@ public:
     TRecentPane& Recent() { return *m_recent; }
     TViewState& View() { return *m_view; }
     TSessionCommands& Sessions() { return *m_sessions; }
+    TSessionPages& SessionPages() { return *m_sessionPages; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -74,8 +83,10 @@ protected:
 
 private:
     void buildPanes();
-    void buildControllers();
+    void buildControllers(TClientFactory clientFactory);
     bool splashShowing() const;
+    /// Settings, layout and log written, sessions ended: once, at close or when the window goes.
+    void shutDown();
     void FormActivate();
 
     IPrompt& m_prompt;
@@ -108,6 +119,8 @@ private:
     TFolderCommands* m_folders;
     TRecentPane* m_recent;
     TSettingsPanelCommands* m_editing;
+    TSessionPages* m_sessionPages;
+    TElementEvents* m_elementEvents;
     TSessionCommands* m_sessions;
     TViewState* m_view;
 

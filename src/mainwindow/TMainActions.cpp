@@ -12,11 +12,11 @@ TMainActions::TMainActions(const TImageList& images, QObject* parent)
 {
     acServerConnect = make("acServerConnect", QStringLiteral("Connect"), TImageList::Connecting2);
     acServerConnectNewWindow =
-        make("acServerConnectNewWindow", QStringLiteral("Connect with MSTSC"), TImageList::RemoteDesktop, false);
-    acServerConnectToggle = make("acServerConnectToggle", QString(), -1, false);
+        make("acServerConnectNewWindow", QStringLiteral("Connect with MSTSC"), TImageList::RemoteDesktop);
+    acServerConnectToggle = make("acServerConnectToggle", QString(), -1);
     acServerDisconnect = make("acServerDisconnect", QStringLiteral("Disconnect"), TImageList::Connecting1);
-    acServerRunGroup = make("acServerRunGroup", QStringLiteral("Connect to all"), TImageList::Connecting1, false);
-    acFullscreen = make("acFullscreen", QStringLiteral("Fullscreen"), TImageList::Fullscreen, false);
+    acServerRunGroup = make("acServerRunGroup", QStringLiteral("Connect to all"), TImageList::Connecting1);
+    acFullscreen = make("acFullscreen", QStringLiteral("Fullscreen"), TImageList::Fullscreen);
 
     acServerAdd = make("acServerAdd", QStringLiteral("Add Server"), TImageList::ServerAdd, false);
     acServerEdit = make("acServerEdit", QStringLiteral("Edit Server"), TImageList::ServerSelected);

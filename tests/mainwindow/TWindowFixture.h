@@ -5,9 +5,11 @@
 #include "core/TAppCore.h"
 #include "mainwindow/TFormMain.h"
 #include "mainwindow/TMainActions.h"
+#include "session/TFakeRdpClient.h"
 #include "support/TQVAppInfo.h"
 
 #include <QAction>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -15,11 +17,15 @@
 
 /// The real main window on a temporary start directory of its own, answering every box through `Prompt`.
 /// Connection files are written below "Connections" before the window opens; commands are triggered by
-/// their object names, as a user's click on any of their buttons would.
+/// their object names, as a user's click on any of their buttons would. Sessions go to fake clients (the
+/// real client has tests of its own against real servers); `Clients` holds them in the order they were made.
 class TWindowFixture
 {
 public:
     TestPrompt Prompt;
+    QList<QPointer<TFakeRdpClient>> Clients;
+    /// While false, no client can be made (as when the client library is missing).
+    bool ClientsAvailable = true;
 
     QString StartDir() const { return m_dir.path() + u'/'; }
     QString Root() const { return StartDir() + QStringLiteral("Connections/"); }
@@ -33,7 +39,13 @@ public:
     TFormMain& Open(bool show = true)
     {
         m_info = std::make_unique<TQVAppInfo>(StartDir() + QStringLiteral("velmora"));
-        m_window = std::make_unique<TFormMain>(*m_info, Prompt);
+        m_window = std::make_unique<TFormMain>(*m_info, Prompt, [this](QObject* parent) -> TMsRdpClient5* {
+            if (!ClientsAvailable)
+                return nullptr;
+            auto* client = new TFakeRdpClient(parent);
+            Clients.append(client);
+            return client;
+        });
         if (show)
             ShowActive();
         return *m_window;

@@ -23,9 +23,10 @@ private Q_SLOTS:
         reachable += window.Ribbon().ApplicationMenu()->actions();
         for (const char* popup : {"pomServer", "pomOverview"})
             reachable += window.findChild<QMenu*>(popup)->actions();
-        // Commands whose behaviour comes later get their places with it.
+        // Commands whose behaviour comes later get their places with it; one without a caption is reached
+        // by keys and double clicks only.
         for (const QAction* action : window.Actions().findChildren<QAction*>()) {
-            if (action->objectName().isEmpty() || !action->property("available").toBool())
+            if (action->objectName().isEmpty() || action->text().isEmpty() || !action->property("available").toBool())
                 continue;
             QVERIFY2(reachable.contains(action), qPrintable(action->objectName()));
         }

@@ -2,12 +2,18 @@
 #include "mainwindow/TServerSelection.h"
 #include "mainwindow/log/TLogView.h"
 #include "mainwindow/servers/TServerTreeView.h"
+#include "mainwindow/sessions/TSessionCommands.h"
+#include "mainwindow/sessions/TSessionPages.h"
+#include "mainwindow/widgets/TTrayIcon.h"
 
 #include <QLineEdit>
-#include <QSignalSpy>
+#include <QMenu>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
 #include <QWindow>
 
-/// Where the window asks for a session: each request reaches the command it stands for.
+/// The session commands and the places that ask for them.
 class TestSessionCommands : public QObject
 {
     Q_OBJECT
@@ -22,6 +28,24 @@ private:
         QTest::mouseClick(window, Qt::LeftButton, {}, at);
         QTest::mouseDClick(window, Qt::LeftButton, {}, at);
     }
+    static QModelIndex node(TWindowFixture& f, const QString& path)
+    {
+        const TServerTreeModel& tree = f.Core().Tree;
+        for (int i = 0; i < tree.NodeCount(); ++i) {
+            if (tree.GetNodePath(tree.NodeAtAbsoluteIndex(i)) == path)
+                return tree.NodeAtAbsoluteIndex(i);
+        }
+        return {};
+    }
+    static TFakeRdpClient* clientOf(TWindowFixture& f, const QString& name)
+    {
+        const TElementSession* session = TSessionPages::ExistingSession(*f.Element(name));
+        return session ? qobject_cast<TFakeRdpClient*>(session->Client()) : nullptr;
+    }
+    static int tabOf(TWindowFixture& f, const QString& name)
+    {
+        return f.Window().Pages().indexOf(qobject_cast<QWidget*>(f.Element(name)->TabSheet));
+    }
 
 private Q_SLOTS:
     void requestsReachTheirCommands()
@@ -30,37 +54,206 @@ private Q_SLOTS:
         QVERIFY(f.Write("Prod/web.rdp", "full address:s:web\r\n"));
         QVERIFY(f.Write("db.rdp", "full address:s:db\r\n"));
         TFormMain& window = f.Open();
-        // The session commands are built later; until then the requests are counted on enabled stand-ins.
-        QAction* connect = f.Action("acServerConnect");
-        QAction* toggle = f.Action("acServerConnectToggle");
-        toggle->setEnabled(true);
-        QSignalSpy connects(connect, &QAction::triggered);
-        QSignalSpy toggles(toggle, &QAction::triggered);
         TServerTreeView& tree = window.ServerTree();
         tree.FullExpand();
 
         QVERIFY(window.Selection().SelectServerNode(f.Element("db")));
-        QVERIFY(connect->isEnabled());
         QTest::keyClick(&tree, Qt::Key_Return);
-        QCOMPARE(connects.size(), 1);
+        QVERIFY(clientOf(f, "db"));
+        QCOMPARE(clientOf(f, "db")->ConnectCalls, 1);
+        // While it connects, Connect is disabled and Enter in the search box does nothing.
         auto* search = window.findChild<QLineEdit*>("bteServer");
         QTest::keyClick(search, Qt::Key_Return);
-        QCOMPARE(connects.size(), 2);
+        QCOMPARE(clientOf(f, "db")->ConnectCalls, 1);
+        clientOf(f, "db")->Emit(TClientEvent::Disconnected, 516);
+        QTest::keyClick(search, Qt::Key_Return);
+        QCOMPARE(clientOf(f, "db")->ConnectCalls, 2);
 
-        // A double click connects or shows a server; on a folder it only opens or closes the folder.
-        doubleClick(tree, f.Core().Tree.NodeAtAbsoluteIndex(0));
-        QCOMPARE(toggles.size(), 0);
-        const QModelIndex db = f.Core().Tree.NodeAtAbsoluteIndex(2); // after "Prod" and "web", open or not
-        doubleClick(tree, db);
-        QCOMPARE(toggles.size(), 1);
+        // A double click connects a server; on a folder it only opens or closes the folder.
+        doubleClick(tree, node(f, "/Prod/web"));
+        QVERIFY(clientOf(f, "web"));
+        clientOf(f, "web")->Emit(TClientEvent::Disconnected, 516);
+        doubleClick(tree, node(f, "/Prod"));
+        QCOMPARE(clientOf(f, "web")->ConnectCalls, 1);
+        QCOMPARE(f.Clients.size(), 2);
 
         // A log row of a server selects it and connects.
-        f.Core().Log.AddLog("web", "Connected", {}, TLogLevel::Connecting);
         auto* log = window.findChild<TLogView*>("ListViewLog");
         window.Pages().setCurrentWidget(log);
-        doubleClick(*log, f.Core().Log.index(0, 2));
+        int row = 0;
+        while (f.Core().Log.Entries().at(row).Server != "web")
+            ++row;
+        doubleClick(*log, f.Core().Log.index(row, 2));
         QCOMPARE(tree.currentIndex().data().toString(), QStringLiteral("web"));
-        QCOMPARE(connects.size(), 3);
+        QCOMPARE(clientOf(f, "web")->ConnectCalls, 2);
+        window.close();
+    }
+
+    void connectOrShowShowsAConnectedSession()
+    {
+        TWindowFixture f;
+        QVERIFY(f.Write("a.rdp", "full address:s:a\r\n"));
+        TFormMain& window = f.Open();
+        QVERIFY(window.Selection().SelectServerNode(f.Element("a")));
+        f.Trigger("acServerConnect");
+        clientOf(f, "a")->Emit(TClientEvent::Connected);
+        window.Pages().setCurrentIndex(0);
+        doubleClick(window.ServerTree(), node(f, "/a"));
+        QCOMPARE(window.Pages().currentIndex(), tabOf(f, "a"));
+        QCOMPARE(clientOf(f, "a")->ConnectCalls, 1);
+        window.close();
+    }
+
+    void connectToAllTakesTheFoldersOwnServers()
+    {
+        TWindowFixture f;
+        QVERIFY(f.Write("Prod/a.rdp", "full address:s:a\r\n"));
+        QVERIFY(f.Write("Prod/b.rdp", "full address:s:b\r\n"));
+        QVERIFY(f.Write("Prod/Sub/c.rdp", "full address:s:c\r\n"));
+        TFormMain& window = f.Open();
+        window.ServerTree().setCurrentIndex(node(f, "/Prod"));
+        f.Trigger("acServerRunGroup");
+        QVERIFY(clientOf(f, "a") && clientOf(f, "b"));
+        QVERIFY(!TSessionPages::ExistingSession(*f.Element("c")));
+        QVERIFY(tabOf(f, "a") >= 2 && tabOf(f, "b") > tabOf(f, "a"));
+        window.close();
+    }
+
+    void disconnectAsksWhenTheOptionsSay_data()
+    {
+        QTest::addColumn<bool>("confirm");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<int>("disconnects");
+        QTest::newRow("no question") << false << false << 1;
+        QTest::newRow("asked, Yes") << true << true << 1;
+        QTest::newRow("asked, No") << true << false << 0;
+    }
+
+    void disconnectAsksWhenTheOptionsSay()
+    {
+        QFETCH(bool, confirm);
+        QFETCH(bool, answer);
+        QFETCH(int, disconnects);
+        TWindowFixture f;
+        QVERIFY(f.Write("a.rdp", "full address:s:a\r\n"));
+        TFormMain& window = f.Open();
+        f.Core().Options.ConfirmDisconnect = confirm;
+        f.Prompt.answer = answer;
+        QVERIFY(window.Selection().SelectServerNode(f.Element("a")));
+        f.Trigger("acServerConnect");
+        clientOf(f, "a")->Emit(TClientEvent::Connected);
+        f.Trigger("acServerDisconnect");
+        QCOMPARE(f.Prompt.questions.size(), confirm ? 1 : 0);
+        if (confirm) {
+            QCOMPARE(f.Prompt.questions[0],
+                     QStringLiteral("Confirm Disconnect|Do you realy want to close the connection \"a\"?"));
+            QCOMPARE(f.Prompt.questionKinds[0], IPrompt::Kind::Error);
+        }
+        QCOMPARE(clientOf(f, "a")->DisconnectCalls, disconnects);
+        QCOMPARE(f.Element("a")->Connected, disconnects == 0);
+        f.Prompt.answer = true;
+        window.close();
+    }
+
+    void tabsCloseByButtonAndMiddleClick()
+    {
+        TWindowFixture f;
+        QVERIFY(f.Write("a.rdp", "full address:s:a\r\n"));
+        QVERIFY(f.Write("b.rdp", "full address:s:b\r\n"));
+        TFormMain& window = f.Open();
+        for (const char* name : {"a", "b"}) {
+            QVERIFY(window.Selection().SelectServerNode(f.Element(name)));
+            f.Trigger("acServerConnect");
+            clientOf(f, name)->Emit(TClientEvent::Connected);
+        }
+        QTabBar* bar = window.Pages().tabBar();
+        auto* close = qobject_cast<QToolButton*>(bar->tabButton(tabOf(f, "a"), QTabBar::RightSide));
+        QVERIFY(close);
+        QTest::mouseClick(close, Qt::LeftButton);
+        QCOMPARE(clientOf(f, "a")->DisconnectCalls, 1);
+        QVERIFY(!window.Pages().isTabVisible(tabOf(f, "a")));
+        QTest::mouseClick(bar, Qt::MiddleButton, {}, bar->tabRect(tabOf(f, "b")).center());
+        QCOMPARE(clientOf(f, "b")->DisconnectCalls, 1);
+        QVERIFY(!window.Pages().isTabVisible(tabOf(f, "b")));
+        window.close();
+    }
+
+    void trayEntryBringsTheSessionBack()
+    {
+        TWindowFixture f;
+        QVERIFY(f.Write("a.rdp", "full address:s:a\r\n"));
+        TFormMain& window = f.Open();
+        QVERIFY(window.Selection().SelectServerNode(f.Element("a")));
+        f.Trigger("acServerConnect");
+        window.Pages().setCurrentIndex(0);
+        window.showMinimized();
+        const QList<QAction*> entries = window.findChild<TTrayIcon*>()->Menu()->actions();
+        auto entry = std::find_if(entries.begin(), entries.end(), [](QAction* a) { return a->text() == "a"; });
+        QVERIFY(entry != entries.end());
+        (*entry)->trigger();
+        QVERIFY(!window.isMinimized());
+        QCOMPARE(window.Pages().currentIndex(), tabOf(f, "a"));
+        window.close();
+    }
+
+    void tabCaptions_data()
+    {
+        QTest::addColumn<bool>("foldername");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("plain") << false << "web (Console)";
+        QTest::newRow("with the folder") << true << "/Servers/Web/web (Console)";
+    }
+
+    void tabCaptions()
+    {
+        QFETCH(bool, foldername);
+        QFETCH(QString, caption);
+        TWindowFixture f;
+        QVERIFY(f.Write("Servers/Web/web.rdp", "full address:s:web\r\nconnect to console:i:1\r\n"));
+        TFormMain& window = f.Open();
+        f.Core().Options.Foldername = foldername;
+        QVERIFY(window.Selection().SelectServerNode(f.Element("web")));
+        f.Trigger("acServerConnect");
+        QCOMPARE(window.Pages().tabText(tabOf(f, "web")), caption);
+        window.close();
+    }
+
+    void withoutAClient_data()
+    {
+        QTest::addColumn<bool>("allowExternal");
+        QTest::newRow("external client allowed") << true;
+        QTest::newRow("external client not allowed") << false;
+    }
+
+    void withoutAClient()
+    {
+        TWindowFixture f;
+        QFETCH(bool, allowExternal);
+        QVERIFY(f.Write("a.rdp", "full address:s:a\r\n"));
+        TFormMain& window = f.Open();
+        f.ClientsAvailable = false;
+        f.Core().Options.AllowMSTSC = allowExternal;
+        window.Sessions().ExternalClient = QStringLiteral("true");
+        QVERIFY(window.Selection().SelectServerNode(f.Element("a")));
+        f.Trigger("acServerConnect");
+        QCOMPARE(window.Pages().count(), 2);
+        const bool opened = f.Core().Log.Entries().first().Message == QStringLiteral("Connect in new window");
+        QCOMPARE(opened, allowExternal);
+        QCOMPARE(f.Prompt.messages.size(), allowExternal ? 0 : 1);
+        window.close();
+    }
+
+    void externalClientThatIsNotInstalled()
+    {
+        TWindowFixture f;
+        QVERIFY(f.Write("a.rdp", "full address:s:a\r\n"));
+        TFormMain& window = f.Open();
+        window.Sessions().ExternalClient = QStringLiteral("velmora-no-such-client");
+        QVERIFY(window.Selection().SelectServerNode(f.Element("a")));
+        f.Trigger("acServerConnectNewWindow");
+        QCOMPARE(f.Core().Log.Entries().first().Message, QStringLiteral("Connect in new window"));
+        QCOMPARE(f.Prompt.messages.size(), 1);
+        QVERIFY(f.Prompt.messages[0].contains("velmora-no-such-client"));
         window.close();
     }
 };

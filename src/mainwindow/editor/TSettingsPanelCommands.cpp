@@ -158,7 +158,7 @@ void TSettingsPanelCommands::writeMultiEdit(const QList<int>& numbers, const TRe
     if (core.Closing() || !core.List)
         return;
     core.History->PutRecentEdits(m_savedEdits);
-    m_recent.RebuildRecentPane();
+    m_recent.ShowEntries();
     // The panel must not keep values the edit just replaced: a later Save would write them back.
     if (const TQVRDElement* e = m_services.Selection.GetSelectedElement())
         loadSettingsPanel(*e);

@@ -16,10 +16,24 @@ void TRecentPane::PutRecentEdit(const TQVRDElement& element)
     if (!m_services.Core.History)
         return;
     m_services.Core.History->PutRecentEdit(element);
-    RebuildRecentPane();
+    ShowEntries();
+}
+
+void TRecentPane::AddRecentConnection(const TQVRDElement& element)
+{
+    if (m_services.Core.History && m_services.Core.History->AddRecentFile(element.RdpFile().FileName))
+        RebuildRecentPane();
 }
 
 void TRecentPane::RebuildRecentPane()
+{
+    if (!m_services.Core.History)
+        return;
+    m_services.Core.History->FillRecentEditsFromRecentFiles();
+    ShowEntries();
+}
+
+void TRecentPane::ShowEntries()
 {
     if (!m_services.Core.History)
         return;

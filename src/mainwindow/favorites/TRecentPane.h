@@ -17,8 +17,13 @@ public:
 
     /// Puts the connection at the top of the pane.
     void PutRecentEdit(const TQVRDElement& element);
-    /// Shows the stored entries (after the settings were loaded).
+    /// Puts a connection that just connected at the top of the recent connections, unless it is there
+    /// already (without regard to case), and then fills the pane from them.
+    void AddRecentConnection(const TQVRDElement& element);
+    /// Fills the pane from the recent connections, each shown by its file name.
     void RebuildRecentPane();
+    /// Shows the pane's entries as they are (after the settings were loaded, after edits).
+    void ShowEntries();
 
 Q_SIGNALS:
     /// An entry was clicked; its connection, if it is loaded.

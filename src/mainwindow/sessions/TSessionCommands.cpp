@@ -7,16 +7,32 @@
 #include "mainwindow/overview/TFrameOverview.h"
 #include "mainwindow/servers/TServerSearch.h"
 #include "mainwindow/servers/TServerTreeView.h"
+#include "mainwindow/sessions/TSessionPages.h"
+#include "session/TFrameRDP.h"
+#include "session/TMsRdpClient5.h"
+#include "support/IPrompt.h"
 
 #include <QAction>
+#include <QProcess>
 
-TSessionCommands::TSessionCommands(const TGuiServices& services, TServerSearch& search, TFrameOverview& overview,
-                                   TLogView& log, QObject* parent)
+TSessionCommands::TSessionCommands(const TGuiServices& services, TSessionPages& sessions, TServerSearch& search,
+                                   TFrameOverview& overview, TLogView& log, QObject* parent)
     : QObject(parent)
     , m_services(services)
+    , m_sessions(sessions)
 {
     TServerTreeView& tree = services.Selection.Tree();
     TMainActions& a = services.Actions;
+    const std::pair<QAction*, void (TSessionCommands::*)()> commands[] = {
+        {a.acServerConnect, &TSessionCommands::acServerConnectExecute},
+        {a.acServerConnectNewWindow, &TSessionCommands::acServerConnectNewWindowExecute},
+        {a.acServerConnectToggle, &TSessionCommands::acServerConnectToggleExecute},
+        {a.acServerDisconnect, &TSessionCommands::acServerDisconnectExecute},
+        {a.acServerRunGroup, &TSessionCommands::acServerRunGroupExecute},
+        {a.acFullscreen, &TSessionCommands::acFullscreenExecute},
+    };
+    for (const auto& [action, handler] : commands)
+        connect(action, &QAction::triggered, this, handler);
     // A disabled command ignores trigger(): the key and mouse requests below need no test of their own.
     connect(&tree, &TServerTreeView::connectRequested, a.acServerConnect, &QAction::trigger);
     connect(&search, &TServerSearch::connectRequested, a.acServerConnect, &QAction::trigger);
@@ -26,6 +42,12 @@ TSessionCommands::TSessionCommands(const TGuiServices& services, TServerSearch& 
     });
     connect(&overview, &TFrameOverview::rowActivated, this, &TSessionCommands::SelectAndConnectOrShow);
     connect(&log, &TLogView::rowActivated, this, &TSessionCommands::ListViewLogDblClick);
+    connect(&sessions, &TSessionPages::closeRequested, this, [this](TQVRDElement* e) {
+        if (e->Connected || e->Connecting)
+            disconnect(*e);
+        else
+            m_sessions.HideTab(*e);
+    });
 }
 
 void TSessionCommands::SelectAndConnectOrShow(const TQVRDElement* element)
@@ -41,4 +63,124 @@ void TSessionCommands::ListViewLogDblClick(const QString& server)
     if (!server.isEmpty() && m_services.Core.List &&
         m_services.Selection.SelectServerNode(m_services.Core.List->FindByName(server)))
         m_services.Actions.acServerConnect->trigger();
+}
+
+void TSessionCommands::acServerConnectExecute()
+{
+    TQVRDElement* e = m_services.Selection.GetSelectedElement();
+    if (!e)
+        return;
+    const TOptions& options = m_services.Core.Options;
+    if (!e->TabSheet) {
+        TElementSession& session = m_sessions.SessionOf(*e);
+        session.ReportClientMissing = !options.AllowMSTSC;
+        const bool fallBack = options.AllowMSTSC;
+        if (!m_sessions.EnsureTab(*e, fallBack)) {
+            if (fallBack && session.ClientMissing)
+                openExternally(*e);
+            return;
+        }
+    } else if (!TSessionPages::ExistingSession(*e) || !TSessionPages::ExistingSession(*e)->FrameRDP()) {
+        // A tab kept from an attempt without a client has nothing to show and nothing to connect.
+        return;
+    }
+    m_sessions.ShowTab(*e);
+    m_sessions.AddTrayEntry(*e);
+
+    QString caption = TServerTreeModel::MakeCaption(options.PanelCaption, *e, true);
+    const QModelIndex folder = m_services.Selection.CurrentNode().parent();
+    if (options.Foldername && folder.isValid())
+        caption = m_services.Core.Tree.GetNodePath(folder) + u'/' + caption;
+    if (e->RdpFile().ConnectToConsole != 0)
+        caption += QStringLiteral(" (Console)");
+    m_sessions.SetTabCaption(*e, caption);
+
+    TElementSession& session = *TSessionPages::ExistingSession(*e);
+    if (e->RdpFile().AutoExpand != 0) {
+        // The remote desktop takes the tab's size; an even width is what every server accepts.
+        const QSize size = session.TabSheet()->size();
+        e->RdpFile().DesktopWidth = size.width() & ~1;
+        e->RdpFile().DesktopHeight = size.height();
+    }
+    session.ConnectSession();
+}
+
+void TSessionCommands::acServerConnectNewWindowExecute()
+{
+    if (const TQVRDElement* e = m_services.Selection.GetSelectedElement())
+        openExternally(*e);
+}
+
+void TSessionCommands::openExternally(const TQVRDElement& element)
+{
+    m_services.Core.Log.AddLog(element.Name(), QStringLiteral("Connect in new window"), {}, TLogLevel::Info);
+    // The file is one argument of its own: no shell sees the path.
+    if (!QProcess::startDetached(ExternalClient, {element.RdpFile().FileName}))
+        m_services.Prompt.ShowMessage(QStringLiteral("The remote desktop client \"%1\" could not be started.\n\n"
+                                                     "Install it (Debian: the package freerdp2-x11) to open "
+                                                     "connections in a window of their own.")
+                                          .arg(ExternalClient),
+                                      IPrompt::Kind::Error);
+}
+
+void TSessionCommands::acServerConnectToggleExecute()
+{
+    TQVRDElement* e = m_services.Selection.GetSelectedElement();
+    if (!e)
+        return;
+    const TElementSession* session = TSessionPages::ExistingSession(*e);
+    if (session && session->FrameRDP() && e->Connected)
+        m_sessions.ShowTab(*e);
+    else if (m_services.Actions.acServerConnect->isEnabled())
+        acServerConnectExecute();
+}
+
+void TSessionCommands::acServerDisconnectExecute()
+{
+    TQVRDElement* e = m_services.Selection.GetSelectedElement();
+    if (e && e->TabSheet)
+        disconnect(*e);
+}
+
+void TSessionCommands::disconnect(TQVRDElement& element)
+{
+    if (m_services.Core.Options.ConfirmDisconnect &&
+        !m_services.Prompt.Confirm(
+            QStringLiteral("Confirm Disconnect"),
+            QStringLiteral("Do you realy want to close the connection \"%1\"?").arg(element.Name()),
+            IPrompt::Kind::Error))
+        return;
+    if (const TElementSession* session = TSessionPages::ExistingSession(element); session && session->Client())
+        session->Client()->Disconnect();
+}
+
+void TSessionCommands::acServerRunGroupExecute()
+{
+    TServerSelection& selection = m_services.Selection;
+    const QModelIndex folder = selection.CurrentNode();
+    if (!selection.Tree().window()->isVisible() || !folder.isValid() || !m_services.Core.List)
+        return;
+    // The numbers first: selecting a child changes the current node the loop started from.
+    QList<int> numbers;
+    const TServerTreeModel& tree = m_services.Core.Tree;
+    for (int row = 0; row < tree.rowCount(folder); ++row) {
+        const QModelIndex child = tree.index(row, 0, folder);
+        if (TServerTreeModel::IsServerNode(child))
+            numbers.append(child.data(TTreeModel::NodeDataRole).toInt());
+    }
+    for (const int number : numbers) {
+        if (const TQVRDElement* e = m_services.Core.List ? m_services.Core.List->FindByNumber(number) : nullptr) {
+            selection.SelectServerNode(e);
+            selection.FocusServerTree();
+            acServerConnectToggleExecute();
+        }
+    }
+}
+
+void TSessionCommands::acFullscreenExecute()
+{
+    const TQVRDElement* e = m_services.Selection.GetSelectedElement();
+    const TElementSession* session = e ? TSessionPages::ExistingSession(*e) : nullptr;
+    if (session && session->FrameRDP() && session->Client())
+        session->Client()->SetFullScreen(!session->Client()->FullScreen());
 }

@@ -8,23 +8,39 @@ class TFrameOverview;
 class TLogView;
 class TQVRDElement;
 class TServerSearch;
+class TSessionPages;
 
-/// Where the window asks for a session: Enter and double clicks in the tree, Enter in the search box, the
-/// overview's and the log's rows. Each request goes to the session command it stands for; a command that is
-/// disabled ignores it.
+/// The session commands (Connect, Connect with the external client, connect-or-show, Disconnect, Connect to
+/// all, Full screen) and the places that ask for them: Enter and double clicks in the tree, Enter in the
+/// search box, the overview's and the log's rows, a session tab's close button. A request whose command is
+/// disabled is ignored.
 class TSessionCommands : public QObject
 {
     Q_OBJECT
 
 public:
-    TSessionCommands(const TGuiServices& services, TServerSearch& search, TFrameOverview& overview, TLogView& log,
-                     QObject* parent = nullptr);
+    TSessionCommands(const TGuiServices& services, TSessionPages& sessions, TServerSearch& search,
+                     TFrameOverview& overview, TLogView& log, QObject* parent = nullptr);
 
     /// Selects the connection's server, gives the tree the focus, then connects or shows the session.
     void SelectAndConnectOrShow(const TQVRDElement* element);
 
+    void acServerConnectExecute();
+    void acServerConnectNewWindowExecute();
+    void acServerConnectToggleExecute();
+    void acServerDisconnectExecute();
+    void acServerRunGroupExecute();
+    void acFullscreenExecute();
+
+    /// The external client; a test may put another program here.
+    QString ExternalClient = QStringLiteral("xfreerdp");
+
 private:
     void ListViewLogDblClick(const QString& server);
+    /// Ends the element's session, after asking when the options say so.
+    void disconnect(TQVRDElement& element);
+    void openExternally(const TQVRDElement& element);
 
     TGuiServices m_services;
+    TSessionPages& m_sessions;
 };
