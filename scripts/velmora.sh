@@ -2,6 +2,8 @@
 # Sets up a Debian 12 machine for Velmora, builds it, and runs it or its tests.
 #   scripts/velmora.sh run             install what is missing, build, start Velmora
 #   scripts/velmora.sh test            install what is missing, build, check formatting, run every test
+#   scripts/velmora.sh demo            install what is missing, build, start Velmora with a session to a local
+#                                      test server (for a first look without a server of one's own)
 # Both are idempotent. As root they call apt-get directly, otherwise through sudo.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -50,6 +52,11 @@ run)
     build
     exec build/src/velmora "$@"
     ;;
+demo)
+    install_missing "${packages[@]}" xvfb freerdp2-shadow-x11 xterm x11-apps
+    build
+    exec bash scripts/demo.sh build/src/velmora
+    ;;
 test)
     install_missing "${packages[@]}" "${test_packages[@]}"
     check_format
@@ -59,7 +66,7 @@ test)
     ctest --test-dir build --output-on-failure --timeout 600 --repeat until-pass:2
     ;;
 *)
-    echo "usage: $0 run | test" >&2
+    echo "usage: $0 run | test | demo" >&2
     exit 2
     ;;
 esac

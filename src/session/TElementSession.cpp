@@ -31,7 +31,7 @@ TElementSession::~TElementSession()
 
 QString TElementSession::ClientMissingMessage()
 {
-    return QStringLiteral("Remote Desktop Connection (Terminal Services Client 6.0) not found!\r\r"
+    return QStringLiteral("Remote Desktop Connection (Terminal Services Client 6.0) not found!\n\n"
                           "For more informations see https://www.freerdp.com/");
 }
 

@@ -31,10 +31,13 @@
 #include <winpr/synch.h>
 #include <winpr/wlog.h>
 
+#include <netdb.h>
 #include <sys/socket.h>
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <future>
@@ -54,6 +57,32 @@ constexpr int kDefaultWidth = 1024;
 constexpr int kDefaultHeight = 768;
 constexpr auto kPoll = 100ms;
 constexpr auto kReconnectPause = 2s;
+constexpr auto kLookupPoll = 20ms;
+
+/// Live worker threads of this process, so that the process can end without cutting one off mid-teardown.
+std::mutex g_workersMutex;
+std::condition_variable g_workersEnded;
+int g_workers = 0;
+
+void waitForWorkersAtExit()
+{
+    // Sessions were aborted when their clients went; give their workers a moment to free what they hold
+    // before the libraries' own state is torn down.
+    std::unique_lock lock(g_workersMutex);
+    g_workersEnded.wait_for(lock, 2s, [] { return g_workers == 0; });
+}
+
+bool resolveName(const QString& host)
+{
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (getaddrinfo(host.toUtf8().constData(), nullptr, &hints, &found) != 0)
+        return false;
+    freeaddrinfo(found);
+    return true;
+}
 
 void initialiseProcessOnce()
 {
@@ -62,6 +91,7 @@ void initialiseProcessOnce()
         // FreeRDP logs to the console at INFO by default; keep what matters unless the user asks for more.
         if (qEnvironmentVariableIsEmpty("WLOG_LEVEL"))
             WLog_SetLogLevel(WLog_GetRoot(), WLOG_ERROR);
+        std::atexit(waitForWorkersAtExit);
     });
     TKeyboardMap::Initialise();
 }
@@ -90,24 +120,32 @@ std::pair<QString, int> splitAddress(const QString& address, int port)
 
 struct TFreeRDPClient::Session
 {
-    TFreeRDPClient* client = nullptr;
     ISessionPrompts* prompts = nullptr;
     TClientSettings settings;
+    TNameResolver resolver;
     int reconnectAttempts = 0;
-    rdpContext* context = nullptr;
-    std::thread worker;
 
     std::atomic<bool> cancelled{false};
     std::atomic<bool> timedOut{false};
     std::atomic<bool> userCancelled{false};
     std::atomic<bool> everConnected{false};
-    std::atomic<bool> loginReported{false};
-    std::atomic<bool> framePosted{false};
-    QRect pendingDirty; // guarded by the client's frame mutex
+    /// Connected and in the event loop; false while an attempt (first or reconnect) runs.
+    std::atomic<bool> online{false};
+    /// The current attempt ran out of time; the next reconnect attempt clears it.
+    std::atomic<bool> attemptExpired{false};
+    /// The number of the reconnect attempt under way, so that a late time-out of one never ends the next.
+    std::atomic<int> attempt{0};
+    // Worker-only state of the logon report.
+    bool connectedReported = false;
+    bool loginReported = false;
+    bool loginPending = false;
 
     std::mutex inputMutex;
     bool inputOpen = false;
-    std::mutex teardownMutex; // an abort from the user-interface thread never meets a transport being freed
+    /// Held by the worker while it disconnects the transport or frees the context, and by an abort while it
+    /// touches them: an abort never meets a transport or context being freed.
+    std::mutex teardownMutex;
+    rdpContext* context = nullptr; // the worker frees it; null afterwards (guarded by teardownMutex)
 
     std::mutex clipboardMutex;
     std::unique_ptr<TCliprdrChannel> clipboard;
@@ -115,15 +153,34 @@ struct TFreeRDPClient::Session
 
     freerdp* instance() const { return context->instance; }
 
+    /// Runs `f` with the client, unless the client is gone. The client detaches itself under this lock when
+    /// it is destroyed, so the worker never posts to or paints into a freed client. Recursive: painting
+    /// posts while it holds the lock.
+    template <typename F> void withClient(F&& f)
+    {
+        std::lock_guard lock(clientMutex);
+        if (client)
+            f(client);
+    }
+    void attach(TFreeRDPClient* c)
+    {
+        std::lock_guard lock(clientMutex);
+        client = c;
+    }
+    void detach() { attach(nullptr); }
+
+    /// Queues `f(client)` on the user-interface thread. Events queued for a client are dropped with it.
     template <typename F> void post(F&& f)
     {
-        QMetaObject::invokeMethod(client, std::forward<F>(f), Qt::QueuedConnection);
+        withClient([&f](TFreeRDPClient* c) {
+            QMetaObject::invokeMethod(
+                c, [c, f = std::forward<F>(f)]() mutable { f(c); }, Qt::QueuedConnection);
+        });
     }
 
     void raise(TClientEvent event, int value = -1, int extra = 0)
     {
-        TFreeRDPClient* c = client;
-        post([c, event, value, extra] { c->raise(event, value, extra); });
+        post([event, value, extra](TFreeRDPClient* c) { c->raise(event, value, extra); });
     }
 
     void setInputOpen(bool open)
@@ -137,8 +194,7 @@ struct TFreeRDPClient::Session
     {
         auto promise = std::make_shared<std::promise<R>>();
         std::future<R> answer = promise->get_future();
-        TFreeRDPClient* c = client;
-        post([c, promise, ask] {
+        post([promise, ask](TFreeRDPClient* c) {
             // The prompt runs an event loop of its own, in which the client may go away.
             QPointer<TFreeRDPClient> alive(c);
             c->pausePrompting(true);
@@ -157,23 +213,71 @@ struct TFreeRDPClient::Session
         }
     }
 
+    /// Ends the session or the attempt, from any thread, without waiting.
     void abort()
     {
         cancelled = true;
-        std::lock_guard lock(teardownMutex);
+        interrupt();
+    }
+
+    /// Ends reconnect attempt `number` only, when it is still under way; the next attempt follows.
+    void expireAttempt(int number)
+    {
+        if (attempt != number)
+            return;
+        attemptExpired = true;
+        interrupt();
+    }
+
+    /// Wakes the worker from whatever blocks it: FreeRDP's abort event ends the waits that watch it, and a
+    /// peer that accepted the connection but never speaks keeps a read blocked until its sockets are shut.
+    /// This holds for every attempt, reconnects included. Without the abort event FreeRDP would retry on a
+    /// new socket by itself.
+    void interrupt()
+    {
+        // Every read of FreeRDP's state happens under the teardown lock. Never wait for it: the worker holds it
+        // only while it tears the transport down, and checks `cancelled` right after.
+        std::unique_lock lock(teardownMutex, std::try_to_lock);
+        if (!lock.owns_lock() || !context)
+            return;
         freerdp_abort_connect(instance());
-        // A peer that accepts the connection but never speaks keeps the connect blocked in a read; closing
-        // the sockets ends it.
-        if (!everConnected) {
-            void* readFds[32];
-            void* writeFds[32];
-            int readCount = 0;
-            int writeCount = 0;
-            if (freerdp_get_fds(instance(), readFds, &readCount, writeFds, &writeCount)) {
-                for (int i = 0; i < readCount; ++i)
-                    ::shutdown(int(reinterpret_cast<intptr_t>(readFds[i])), SHUT_RDWR);
-            }
+        void* readFds[32];
+        void* writeFds[32];
+        int readCount = 0;
+        int writeCount = 0;
+        if (freerdp_get_fds(instance(), readFds, &readCount, writeFds, &writeCount)) {
+            for (int i = 0; i < readCount; ++i)
+                ::shutdown(int(reinterpret_cast<intptr_t>(readFds[i])), SHUT_RDWR);
         }
+    }
+
+    bool stopped() const { return cancelled || attemptExpired; }
+
+    /// Looks the server's name up on a thread of its own: a resolver that does not answer holds that thread,
+    /// never the worker, which gives up as soon as the attempt is cancelled.
+    bool lookUpName()
+    {
+        const QString host = splitAddress(settings.Server, settings.RDPPort).first;
+        auto promise = std::make_shared<std::promise<bool>>();
+        std::future<bool> found = promise->get_future();
+        std::thread([resolve = resolver, host, promise] { promise->set_value(resolve(host)); }).detach();
+        while (found.wait_for(kLookupPoll) != std::future_status::ready) {
+            if (stopped())
+                return false;
+        }
+        if (!found.get()) {
+            freerdp_set_last_error_ex(context, FREERDP_ERROR_DNS_NAME_NOT_FOUND, __FUNCTION__, __FILE__, __LINE__);
+            return false;
+        }
+        return true;
+    }
+
+    /// One connect attempt, the first or a reconnect.
+    bool connectOnce()
+    {
+        if (stopped() || !lookUpName() || stopped())
+            return false;
+        return freerdp_connect(instance());
     }
 
     void eventLoop()
@@ -208,52 +312,95 @@ struct TFreeRDPClient::Session
         freerdp_disconnect(instance());
     }
 
+    void goOnline()
+    {
+        online = true;
+        setInputOpen(true);
+        post([](TFreeRDPClient* c) { c->m_connectTimeout.stop(); });
+    }
+
     /// Tries to bring a dropped session back; true when it is back.
     bool reconnect()
     {
-        for (int attempt = 1; attempt <= reconnectAttempts && !cancelled; ++attempt) {
-            raise(TClientEvent::AutoReconnecting, 2308, attempt);
+        online = false;
+        for (int number = 1; number <= reconnectAttempts && !cancelled; ++number) {
+            raise(TClientEvent::AutoReconnecting, 2308, number);
             disconnectTransport();
             for (auto waited = 0ms; waited < kReconnectPause && !cancelled; waited += kPoll)
                 std::this_thread::sleep_for(kPoll);
-            if (!cancelled && freerdp_connect(instance())) {
-                setInputOpen(true);
+            // The connect time-out watches every attempt, not only the first.
+            attemptExpired = false;
+            attempt = number;
+            post([number](TFreeRDPClient* c) {
+                c->m_timedAttempt = number;
+                c->m_connectTimeout.start();
+            });
+            if (connectOnce()) {
+                goOnline();
                 return true;
             }
         }
         return false;
     }
 
+    void reportConnected()
+    {
+        connectedReported = true;
+        raise(TClientEvent::Connected);
+        // A logon the server reported while the connect was still finishing comes after Connected.
+        if (std::exchange(loginPending, false))
+            raise(TClientEvent::LoginComplete);
+    }
+
+    void reportLogon()
+    {
+        if (std::exchange(loginReported, true))
+            return;
+        if (connectedReported)
+            raise(TClientEvent::LoginComplete);
+        else
+            loginPending = true;
+    }
+
     void run()
     {
-        if (!cancelled && freerdp_connect(instance())) {
+        if (connectOnce()) {
             everConnected = true;
-            setInputOpen(true);
-            raise(TClientEvent::Connected);
+            goOnline();
+            reportConnected();
             do {
                 eventLoop();
             } while (droppedByNetwork() && reconnect());
         }
+        online = false;
         TSessionEnd end;
         end.LastError = freerdp_get_last_error(context);
         end.ErrorInfo = freerdp_error_info(instance());
-        end.TimedOut = timedOut;
+        end.TimedOut = timedOut || attemptExpired;
         end.OwnDisconnect = (cancelled && !timedOut) || userCancelled;
         end.WasConnected = everConnected;
         if (TFreeRDPErrors::IsLogonFailure(end.LastError)) {
-            raise(TClientEvent::LogonError, int(end.LastError & 0xFFFF));
-            TFreeRDPClient* c = client;
+            raise(TClientEvent::LogonError, TFreeRDPErrors::LogonErrorCode(end.LastError));
             const QString server = settings.Server;
             const QString message = QString::fromUtf8(freerdp_get_last_error_string(end.LastError));
-            post([c, server, message] {
+            post([server, message](TFreeRDPClient* c) {
                 if (c->m_prompts)
                     c->m_prompts->ShowLogonError(server, message);
             });
         }
         disconnectTransport();
+        {
+            // The worker owns the context and frees it here; an abort that comes later finds none.
+            std::lock_guard lock(teardownMutex);
+            {
+                std::lock_guard clipboardLock(clipboardMutex);
+                clipboard.reset();
+            }
+            freerdp_client_context_free(context);
+            context = nullptr;
+        }
         const int reason = TFreeRDPErrors::DisconnectReason(end);
-        TFreeRDPClient* c = client;
-        post([c, reason] { c->sessionEnded(reason); });
+        post([reason](TFreeRDPClient* c) { c->sessionEnded(reason); });
     }
 
     // Frame handling, on the worker thread.
@@ -265,53 +412,66 @@ struct TFreeRDPClient::Session
         HGDI_WND hwnd = gdi->primary->hdc->hwnd;
         if (!hwnd || !hwnd->invalid || hwnd->invalid->null)
             return;
-        QRect bound;
-        {
-            QMutexLocker lock(&client->m_frameMutex);
-            QImage& frame = client->m_frame;
-            const QRect limit(0, 0, std::min<int>(frame.width(), int(gdi->width)),
-                              std::min<int>(frame.height(), int(gdi->height)));
-            for (int i = 0; i < hwnd->ninvalid; ++i) {
-                const HGDI_RGN r = &hwnd->cinvalid[i];
-                const QRect area = QRect(r->x, r->y, r->w, r->h).intersected(limit);
-                for (int y = area.top(); y <= area.bottom(); ++y) {
-                    std::memcpy(frame.scanLine(y) + area.left() * 4,
-                                gdi->primary_buffer + size_t(y) * gdi->stride + size_t(area.left()) * 4,
-                                size_t(area.width()) * 4);
+        withClient([&](TFreeRDPClient* c) {
+            bool postFrame = false;
+            {
+                QMutexLocker lock(&c->m_frameMutex);
+                QImage& frame = c->m_frame;
+                const QRect limit(0, 0, std::min<int>(frame.width(), int(gdi->width)),
+                                  std::min<int>(frame.height(), int(gdi->height)));
+                QRect bound;
+                for (int i = 0; i < hwnd->ninvalid; ++i) {
+                    const HGDI_RGN r = &hwnd->cinvalid[i];
+                    const QRect area = QRect(r->x, r->y, r->w, r->h).intersected(limit);
+                    for (int y = area.top(); y <= area.bottom(); ++y) {
+                        std::memcpy(frame.scanLine(y) + area.left() * 4,
+                                    gdi->primary_buffer + size_t(y) * gdi->stride + size_t(area.left()) * 4,
+                                    size_t(area.width()) * 4);
+                    }
+                    bound |= area;
                 }
-                bound |= area;
+                c->m_pendingDirty |= bound;
+                // Decided under the frame mutex, where the user-interface thread takes the region and clears
+                // the flag in one step: a change made after that step always finds the flag clear and posts
+                // again, so no repaint is lost.
+                postFrame = !bound.isEmpty() && !std::exchange(c->m_framePosted, true);
             }
-            pendingDirty |= bound;
-        }
+            if (postFrame)
+                post([](TFreeRDPClient* receiver) { receiver->deliverFrame(); });
+        });
         hwnd->invalid->null = TRUE;
         hwnd->ninvalid = 0;
-        if (!bound.isEmpty() && !framePosted.exchange(true)) {
-            TFreeRDPClient* c = client;
-            Session* self = this;
-            post([c, self] {
-                QRect dirty;
-                {
-                    QMutexLocker lock(&c->m_frameMutex);
-                    dirty = self->pendingDirty;
-                    self->pendingDirty = QRect();
-                }
-                self->framePosted = false;
-                Q_EMIT c->frameChanged(dirty);
-            });
-        }
     }
 
-    void resizeFrame(int width, int height)
+    /// Gives the picture a new size. With `resizeGdi` FreeRDP's buffer is reallocated too, under the same
+    /// frame mutex as the copy of the dirty region reads it: with the graphics pipeline the copy runs on the
+    /// channel's thread, and it must never read a buffer that is being freed or a frame of the old size.
+    bool resizeFrame(int width, int height, bool resizeGdi)
     {
-        {
-            QMutexLocker lock(&client->m_frameMutex);
-            client->m_frame = QImage(width, height, QImage::Format_RGB32);
-            client->m_frame.fill(Qt::black);
-            pendingDirty = QRect();
-        }
-        TFreeRDPClient* c = client;
-        post([c, width, height] { Q_EMIT c->frameResized(QSize(width, height)); });
+        bool resized = true;
+        bool attached = false;
+        withClient([&](TFreeRDPClient* c) {
+            attached = true;
+            QMutexLocker lock(&c->m_frameMutex);
+            if (resizeGdi)
+                resized = gdi_resize(context->gdi, UINT32(width), UINT32(height));
+            if (!resized)
+                return;
+            c->m_frame = QImage(width, height, QImage::Format_RGB32);
+            c->m_frame.fill(Qt::black);
+            c->m_pendingDirty = QRect();
+        });
+        // Without a client nobody reads the frame; FreeRDP's buffer still follows the server.
+        if (!attached && resizeGdi)
+            resized = gdi_resize(context->gdi, UINT32(width), UINT32(height));
+        if (resized)
+            post([width, height](TFreeRDPClient* c) { Q_EMIT c->frameResized(QSize(width, height)); });
+        return resized;
     }
+
+private:
+    std::recursive_mutex clientMutex;
+    TFreeRDPClient* client = nullptr; // guarded by clientMutex
 };
 
 struct TVelmoraContext
@@ -345,11 +505,11 @@ struct SessionCallbacks
             gdi_graphics_pipeline_init(context->gdi, static_cast<RdpgfxClientContext*>(e->pInterface));
         } else if (strcmp(e->name, CLIPRDR_SVC_CHANNEL_NAME) == 0) {
             TFreeRDPClient::Session* s = of(context);
-            TFreeRDPClient* client = s->client;
             std::lock_guard lock(s->clipboardMutex);
             s->clipboard = std::make_unique<TCliprdrChannel>(
-                static_cast<CliprdrClientContext*>(e->pInterface), s->localText,
-                [s, client](const QString& text) { s->post([client, text] { client->applyRemoteText(text); }); });
+                static_cast<CliprdrClientContext*>(e->pInterface), s->localText, [s](const QString& text) {
+                    s->post([text](TFreeRDPClient* client) { client->applyRemoteText(text); });
+                });
         }
     }
 
@@ -399,10 +559,8 @@ struct SessionCallbacks
 
     static void postCursor(rdpContext* context, std::function<QCursor()> make)
     {
-        TFreeRDPClient::Session* s = of(context);
-        TFreeRDPClient* c = s->client;
         // Cursors are pixmaps, which live on the user-interface thread only.
-        s->post([c, make] { Q_EMIT c->cursorChanged(make()); });
+        of(context)->post([make](TFreeRDPClient* c) { Q_EMIT c->cursorChanged(make()); });
     }
 
     static BOOL pointerSet(rdpContext* context, const rdpPointer* pointer)
@@ -449,8 +607,7 @@ struct SessionCallbacks
         update->DesktopResize = desktopResize;
         update->SaveSessionInfo = saveSessionInfo;
         rdpGdi* gdi = instance->context->gdi;
-        of(instance)->resizeFrame(int(gdi->width), int(gdi->height));
-        return TRUE;
+        return of(instance)->resizeFrame(int(gdi->width), int(gdi->height), false);
     }
 
     static void postDisconnect(freerdp* instance)
@@ -474,19 +631,22 @@ struct SessionCallbacks
         rdpSettings* settings = context->settings;
         const UINT32 width = freerdp_settings_get_uint32(settings, FreeRDP_DesktopWidth);
         const UINT32 height = freerdp_settings_get_uint32(settings, FreeRDP_DesktopHeight);
-        if (!gdi_resize(context->gdi, width, height))
-            return FALSE;
         TFreeRDPClient::Session* s = of(context);
-        s->resizeFrame(int(width), int(height));
+        if (!s->resizeFrame(int(width), int(height), true))
+            return FALSE;
         s->raise(TClientEvent::RemoteDesktopSizeChange, int(width), int(height));
         return TRUE;
     }
 
-    static BOOL saveSessionInfo(rdpContext* context, UINT32 type, void*)
+    static BOOL saveSessionInfo(rdpContext* context, UINT32 type, void* data)
     {
-        TFreeRDPClient::Session* s = of(context);
-        if (type <= INFO_TYPE_LOGON_EXTENDED_INF && !s->loginReported.exchange(true))
-            s->raise(TClientEvent::LoginComplete);
+        // Extended logon info also carries logon error notifications, which are no logon; those arrive
+        // through logonErrorInfo.
+        const bool logon =
+            type == INFO_TYPE_LOGON || type == INFO_TYPE_LOGON_LONG || type == INFO_TYPE_LOGON_PLAIN_NOTIFY ||
+            (type == INFO_TYPE_LOGON_EXTENDED_INF && data && static_cast<const logon_info_ex*>(data)->haveCookie);
+        if (logon)
+            of(context)->reportLogon();
         return TRUE;
     }
 
@@ -568,9 +728,11 @@ struct SessionCallbacks
         return verify(instance, info);
     }
 
-    static int logonErrorInfo(freerdp* instance, UINT32 data, UINT32)
+    static int logonErrorInfo(freerdp* instance, UINT32, UINT32 type)
     {
-        of(instance)->raise(TClientEvent::LogonError, int(data));
+        // The notification's type is the logon failure (bad password, password to update, other, warning);
+        // its data is only the session's id or a message number of the server's logon screen.
+        of(instance)->raise(TClientEvent::LogonError, int(type));
         return 1;
     }
 
@@ -638,26 +800,37 @@ TFreeRDPClient::TFreeRDPClient(ISessionPrompts* prompts, const QString& configDi
     : TMsRdpClient5(parent)
     , m_prompts(prompts)
     , m_configDir(configDir)
+    , m_resolver(resolveName)
 {
     initialiseProcessOnce();
     m_connectTimeout.setSingleShot(true);
     m_connectTimeout.setInterval(15000);
     connect(&m_connectTimeout, &QTimer::timeout, this, [this] {
-        if (m_session && !m_session->everConnected) {
-            m_session->timedOut = true;
-            m_session->abort();
+        if (!m_session || m_session->online)
+            return;
+        if (m_session->everConnected) {
+            // A reconnect attempt ran out of time: the next attempt follows.
+            m_session->expireAttempt(m_timedAttempt);
+            return;
         }
+        m_session->timedOut = true;
+        m_session->abort();
     });
 }
 
 TFreeRDPClient::~TFreeRDPClient()
 {
+    // Never waits: the worker ends by itself, frees its FreeRDP context and posts nothing more to us.
     if (m_session) {
+        m_session->detach();
         m_session->abort();
-        if (m_session->worker.joinable())
-            m_session->worker.join();
-        freerdp_client_context_free(m_session->context);
     }
+}
+
+int TFreeRDPClient::RunningWorkers()
+{
+    std::lock_guard lock(g_workersMutex);
+    return g_workers;
 }
 
 void TFreeRDPClient::WarmUp()
@@ -676,9 +849,9 @@ void TFreeRDPClient::Connect()
     if (m_session)
         return;
     auto session = std::make_shared<Session>();
-    session->client = this;
     session->prompts = m_prompts;
     session->settings = m_settings;
+    session->resolver = m_resolver;
     session->reconnectAttempts = m_reconnectAttempts;
     session->localText = m_clipboard ? m_clipboard->Text() : QString();
 
@@ -699,9 +872,21 @@ void TFreeRDPClient::Connect()
         return;
     }
     reinterpret_cast<TVelmoraContext*>(session->context)->session = session.get();
+    session->attach(this);
     m_session = session;
     m_connectTimeout.start();
-    session->worker = std::thread([s = session.get()] { s->run(); });
+    {
+        std::lock_guard lock(g_workersMutex);
+        ++g_workers;
+    }
+    // The worker holds the session for as long as it runs; nobody joins it.
+    std::thread([session = std::move(session)]() mutable {
+        session->run();
+        session.reset();
+        std::lock_guard lock(g_workersMutex);
+        --g_workers;
+        g_workersEnded.notify_all();
+    }).detach();
 }
 
 void TFreeRDPClient::Disconnect()
@@ -717,14 +902,22 @@ bool TFreeRDPClient::IsActive() const
 
 void TFreeRDPClient::sessionEnded(int reason)
 {
+    // The worker has freed its context and ends by itself.
     m_connectTimeout.stop();
-    if (m_session) {
-        if (m_session->worker.joinable())
-            m_session->worker.join();
-        freerdp_client_context_free(m_session->context);
-        m_session.reset();
-    }
+    m_session.reset();
     raise(TClientEvent::Disconnected, reason);
+}
+
+void TFreeRDPClient::deliverFrame()
+{
+    QRect dirty;
+    {
+        QMutexLocker lock(&m_frameMutex);
+        dirty = std::exchange(m_pendingDirty, QRect());
+        m_framePosted = false;
+    }
+    if (!dirty.isEmpty())
+        Q_EMIT frameChanged(dirty);
 }
 
 void TFreeRDPClient::SetClipboard(TLocalClipboard* clipboard)
@@ -759,7 +952,7 @@ void TFreeRDPClient::applyRemoteText(const QString& text)
 void TFreeRDPClient::pausePrompting(bool prompting)
 {
     // Time the user spends reading a prompt is not the server's time.
-    if (!m_session || m_session->everConnected)
+    if (!m_session || m_session->online)
         return;
     if (prompting)
         m_connectTimeout.stop();

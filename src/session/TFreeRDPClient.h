@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 class ISessionPrompts;
@@ -15,7 +16,11 @@ class TLocalClipboard;
 /// raised. The worker never touches a widget or a model.
 ///
 /// States: idle -> connecting (worker started) -> connected -> idle. Disconnect() and the connect time-out
-/// abort the attempt from any state; the worker then ends, and its end is reported once as Disconnected.
+/// abort any attempt, first or reconnect, from any state; the worker then ends, and its end is reported once
+/// as Disconnected.
+///
+/// The user-interface thread never waits for a worker: the worker owns its FreeRDP context and frees it when
+/// it ends. Destroying the client aborts the session and returns at once; the worker posts nothing more.
 class TFreeRDPClient : public TMsRdpClient5
 {
     Q_OBJECT
@@ -42,6 +47,14 @@ public:
     /// Shares text with the session's clipboard while "redirect clipboard" is on. Not owned.
     void SetClipboard(TLocalClipboard* clipboard);
 
+    /// Looks a server name up; true when it exists. Runs on a thread of its own for each attempt.
+    using TNameResolver = std::function<bool(const QString& host)>;
+    /// Replaces the system's resolver (tests use one that never answers).
+    void SetNameResolver(TNameResolver resolver) { m_resolver = std::move(resolver); }
+
+    /// Worker threads of this process that have not ended yet.
+    static int RunningWorkers();
+
     /// Warms FreeRDP's process-wide tables (codecs, keyboard) in the background, so that the first connect
     /// does not pay for them.
     static void WarmUp();
@@ -50,19 +63,26 @@ public:
 
 private:
     void sessionEnded(int reason);
+    /// Emits the region the worker changed since the last delivery.
+    void deliverFrame();
     void pausePrompting(bool prompting);
     void localClipboardChanged();
     void applyRemoteText(const QString& text);
 
     ISessionPrompts* m_prompts;
     QString m_configDir;
+    TNameResolver m_resolver;
     QTimer m_connectTimeout;
+    /// The reconnect attempt the time-out watches.
+    int m_timedAttempt = 0;
     bool m_graphicsPipeline = true;
     /// Attempts after a dropped connection, when automatic reconnection is enabled.
     int m_reconnectAttempts = 20;
     std::shared_ptr<Session> m_session;
     QPointer<TLocalClipboard> m_clipboard;
     bool m_applyingRemoteText = false;
+    QRect m_pendingDirty;       // guarded by m_frameMutex
+    bool m_framePosted = false; // guarded by m_frameMutex
 
     friend struct SessionCallbacks;
 };

@@ -54,6 +54,22 @@ bool TFreeRDPErrors::IsLogonFailure(quint32 lastError)
     }
 }
 
+int TFreeRDPErrors::LogonErrorCode(quint32 lastError)
+{
+    switch (lastError) {
+    case connectError(ERRCONNECT_AUTHENTICATION_FAILED):
+    case connectError(ERRCONNECT_LOGON_FAILURE):
+    case connectError(ERRCONNECT_WRONG_PASSWORD):
+        return LogonFailedBadPassword;
+    case connectError(ERRCONNECT_PASSWORD_EXPIRED):
+    case connectError(ERRCONNECT_PASSWORD_CERTAINLY_EXPIRED):
+    case connectError(ERRCONNECT_PASSWORD_MUST_CHANGE):
+        return LogonFailedUpdatePassword;
+    default:
+        return LogonFailedOther;
+    }
+}
+
 int TFreeRDPErrors::DisconnectReason(const TSessionEnd& end)
 {
     if (end.OwnDisconnect)

@@ -17,4 +17,10 @@ namespace TFreeRDPErrors {
 int DisconnectReason(const TSessionEnd& end);
 /// Whether the error is a logon failure (wrong password, locked account…), reported before the disconnect.
 bool IsLogonFailure(quint32 lastError);
+/// The codes of a logon failure, as the server's logon error notification numbers them.
+inline constexpr int LogonFailedBadPassword = 0;
+inline constexpr int LogonFailedUpdatePassword = 1;
+inline constexpr int LogonFailedOther = 2;
+/// The logon error code of a logon failure found while connecting (see IsLogonFailure).
+int LogonErrorCode(quint32 lastError);
 } // namespace TFreeRDPErrors

@@ -45,11 +45,30 @@ private Q_SLOTS:
         QCOMPARE(TFreeRDPErrors::DisconnectReason({lastError, errorInfo, own, timedOut, wasConnected}), reason);
     }
 
+    void logonFailures_data()
+    {
+        // The code is the logon error's own number (0 bad password, 1 password to update, 2 other), never
+        // FreeRDP's error number.
+        QTest::addColumn<quint32>("lastError");
+        QTest::addColumn<bool>("logonFailure");
+        QTest::addColumn<int>("code");
+        QTest::newRow("wrong password") << 0x20015u << true << 0;
+        QTest::newRow("logon failure") << 0x20014u << true << 0;
+        QTest::newRow("authentication failed") << 0x20009u << true << 0;
+        QTest::newRow("password expired") << 0x2000Eu << true << 1;
+        QTest::newRow("password must change") << 0x20013u << true << 1;
+        QTest::newRow("account locked out") << 0x20018u << true << 2;
+        QTest::newRow("account disabled") << 0x20012u << true << 2;
+        QTest::newRow("dropped transport is no logon failure") << 0x2000Du << false << -1;
+    }
     void logonFailures()
     {
-        QVERIFY(TFreeRDPErrors::IsLogonFailure(0x20015)); // wrong password
-        QVERIFY(TFreeRDPErrors::IsLogonFailure(0x20014)); // logon failure
-        QVERIFY(!TFreeRDPErrors::IsLogonFailure(0x2000D));
+        QFETCH(quint32, lastError);
+        QFETCH(bool, logonFailure);
+        QFETCH(int, code);
+        QCOMPARE(TFreeRDPErrors::IsLogonFailure(lastError), logonFailure);
+        if (logonFailure)
+            QCOMPARE(TFreeRDPErrors::LogonErrorCode(lastError), code);
     }
 
     void texts_data()

@@ -232,8 +232,10 @@ private Q_SLOTS:
         Fixture f(false);
         QCOMPARE(f.prompt.messages.size(), 1);
         QVERIFY(
-            f.prompt.messages[0].startsWith("Remote Desktop Connection (Terminal Services Client 6.0) not found!\r\r"
+            f.prompt.messages[0].startsWith("Remote Desktop Connection (Terminal Services Client 6.0) not found!\n\n"
                                             "For more informations see "));
+        // A message box draws carriage returns as blanks: the blank line must be made of line feeds.
+        QVERIFY(!f.prompt.messages[0].contains(u'\r'));
         QVERIFY(f.session->ClientMissing);
         QCOMPARE(f.session->FrameRDP(), nullptr);
         f.session->SetTabSheet(f.tab);

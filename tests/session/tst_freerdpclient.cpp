@@ -11,6 +11,9 @@
 #include <QTcpServer>
 #include <QTest>
 
+#include <atomic>
+#include <thread>
+
 Q_DECLARE_METATYPE(TClientEvent)
 
 namespace {
@@ -228,6 +231,102 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(log.has(TClientEvent::Disconnected), 10000);
         QCOMPARE(log.reason(), reason);
         QVERIFY(timer.elapsed() < within);
+    }
+
+    void destroyingAStuckAttemptNeverWaits_data()
+    {
+        QTest::addColumn<int>("silentPeers");
+        QTest::addColumn<int>("stuckLookups");
+        QTest::newRow("silent peer") << 1 << 0;
+        QTest::newRow("name lookup that never answers") << 0 << 1;
+        QTest::newRow("ten sessions closed with the window") << 5 << 5;
+    }
+    void destroyingAStuckAttemptNeverWaits()
+    {
+        QFETCH(int, silentPeers);
+        QFETCH(int, stuckLookups);
+        QTRY_COMPARE(TFreeRDPClient::RunningWorkers(), 0);
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
+        auto lookups = std::make_shared<std::atomic<int>>(0);
+        std::vector<std::unique_ptr<TFreeRDPClient>> clients;
+        for (int i = 0; i < silentPeers + stuckLookups; ++i) {
+            const bool lookup = i >= silentPeers;
+            auto client =
+                makeClient(lookup ? QStringLiteral("stuck.example") : QStringLiteral("127.0.0.1"), silent.serverPort());
+            if (lookup) {
+                client->SetNameResolver([lookups](const QString&) {
+                    ++*lookups;
+                    std::this_thread::sleep_for(std::chrono::minutes(1));
+                    return false;
+                });
+            }
+            client->Connect();
+            clients.push_back(std::move(client));
+        }
+        QCOMPARE(TFreeRDPClient::RunningWorkers(), silentPeers + stuckLookups);
+        // Every attempt is stuck: the peers hold their connections without a word, the lookups never return.
+        QList<QTcpSocket*> held;
+        QTRY_VERIFY_WITH_TIMEOUT(([&] {
+                                     while (silent.hasPendingConnections())
+                                         held.append(silent.nextPendingConnection());
+                                     return held.size() == silentPeers && *lookups == stuckLookups;
+                                 }()),
+                                 10000);
+
+        QElapsedTimer timer;
+        timer.start();
+        clients.clear();
+        QVERIFY2(timer.elapsed() < 50, qPrintable(QStringLiteral("%1 ms").arg(timer.elapsed())));
+        QTRY_COMPARE_WITH_TIMEOUT(TFreeRDPClient::RunningWorkers(), 0, 2000);
+    }
+
+    void reconnectOnASilentPeerStaysAbortable_data()
+    {
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("own disconnect") << "disconnect";
+        QTest::newRow("client destroyed") << "destroy";
+        QTest::newRow("connect time-out moves to the next attempt") << "time-out";
+    }
+    void reconnectOnASilentPeerStaysAbortable()
+    {
+        QFETCH(QString, ending);
+        TTestServer server;
+        QVERIFY2(server.start(), qPrintable(server.error()));
+        auto client = makeClient(QStringLiteral("127.0.0.1"), server.port());
+        (void)client->SetProperty(TClientProperty::EnableAutoReconnect, true);
+        QList<int> attempts;
+        connect(client.get(), &TMsRdpClient5::eventRaised, this, [&](TClientEvent e, int, int attempt) {
+            if (e == TClientEvent::AutoReconnecting)
+                attempts.append(attempt);
+        });
+        EventLog log(client.get());
+        QVERIFY(connectAndWait(*client, log));
+        client->SetConnectTimeout(1000);
+
+        // The server goes; in its place a peer that accepts the reconnect and never answers.
+        server.killServer();
+        QTcpServer silent;
+        QTRY_VERIFY(silent.isListening() || silent.listen(QHostAddress::LocalHost, quint16(server.port())));
+        QTRY_VERIFY_WITH_TIMEOUT(silent.hasPendingConnections(), 15000);
+        const int stuckAttempt = attempts.last();
+
+        QElapsedTimer timer;
+        timer.start();
+        if (ending == QLatin1String("disconnect")) {
+            client->Disconnect();
+            QTRY_VERIFY_WITH_TIMEOUT(log.has(TClientEvent::Disconnected), 2000);
+            QCOMPARE(log.reason(), TDisconnectReasons::LocalDisconnect);
+        } else if (ending == QLatin1String("destroy")) {
+            client.reset();
+            QVERIFY2(timer.elapsed() < 50, qPrintable(QStringLiteral("%1 ms").arg(timer.elapsed())));
+            QTRY_COMPARE_WITH_TIMEOUT(TFreeRDPClient::RunningWorkers(), 0, 2000);
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(attempts.last() > stuckAttempt, 3000);
+            QVERIFY(!log.has(TClientEvent::Disconnected));
+            client->Disconnect();
+            QTRY_VERIFY_WITH_TIMEOUT(log.has(TClientEvent::Disconnected), 2000);
+        }
     }
 
     void networkLevelAuthenticationAsksForThePassword()
