@@ -4,9 +4,11 @@
 #include "TMouseFlags.h"
 #include "TMsRdpClient5.h"
 
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QPainter>
+#include <QScreen>
 
 TFrameRDP::TFrameRDP(TMsRdpClient5* client, QWidget* parent)
     : QWidget(parent)
@@ -19,6 +21,30 @@ TFrameRDP::TFrameRDP(TMsRdpClient5* client, QWidget* parent)
     connect(client, &TMsRdpClient5::frameChanged, this, [this](const QRect& area) { update(toLocal(area)); });
     connect(client, &TMsRdpClient5::frameResized, this, [this] { update(); });
     connect(client, &TMsRdpClient5::cursorChanged, this, [this](const QCursor& cursor) { setCursor(cursor); });
+    // The client's full-screen property is what moves the frame, whoever sets it; a session that ends or was
+    // asked to open full screen ("screen mode id" 2) takes the frame along.
+    connect(client, &TMsRdpClient5::eventRaised, this, [this](TClientEvent event) {
+        switch (event) {
+        case TClientEvent::EnterFullScreenMode:
+            moveFullScreen(true);
+            break;
+        case TClientEvent::LeaveFullScreenMode:
+            moveFullScreen(false);
+            break;
+        case TClientEvent::Connected:
+            if (m_client->Settings().FullScreen)
+                moveFullScreen(true);
+            break;
+        case TClientEvent::Disconnected:
+            if (m_client->FullScreen())
+                m_client->SetFullScreen(false);
+            else
+                moveFullScreen(false);
+            break;
+        default:
+            break;
+        }
+    });
 }
 
 TFrameRDP::~TFrameRDP() = default;
@@ -213,15 +239,29 @@ void TFrameRDP::wheelEvent(QWheelEvent* event)
 
 void TFrameRDP::SetFullScreen(bool on)
 {
+    if (m_client)
+        m_client->SetFullScreen(on);
+    else
+        moveFullScreen(on);
+}
+
+void TFrameRDP::moveFullScreen(bool on)
+{
     if (on == m_fullScreen)
         return;
     m_fullScreen = on;
     if (on) {
         m_container = parentWidget();
+        // Full screen on the monitor that shows the window the session came from.
+        QScreen* screen = m_container ? m_container->screen() : nullptr;
         if (m_container && m_container->layout())
             m_container->layout()->removeWidget(this);
         setParent(nullptr);
         setWindowFlag(Qt::Window);
+        if (screen) {
+            setScreen(screen);
+            setGeometry(screen->geometry());
+        }
         showFullScreen();
     } else {
         setWindowFlag(Qt::Window, false);
@@ -231,6 +271,15 @@ void TFrameRDP::SetFullScreen(bool on)
         show();
     }
     setFocus(Qt::OtherFocusReason);
-    if (m_client)
-        m_client->SetFullScreen(on);
+}
+
+void TFrameRDP::closeEvent(QCloseEvent* event)
+{
+    // The window manager's close of the full-screen window brings the session back to its tab.
+    if (m_fullScreen) {
+        event->ignore();
+        SetFullScreen(false);
+        return;
+    }
+    QWidget::closeEvent(event);
 }

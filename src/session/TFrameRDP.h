@@ -34,6 +34,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     bool focusNextPrevChild(bool next) override;
@@ -45,6 +46,8 @@ private:
     QRect toLocal(const QRect& desktop) const;
     bool smartSizing() const;
     void releaseHeldKeys();
+    /// Takes the frame out of its tab onto a screen of its own, or puts it back.
+    void moveFullScreen(bool on);
 
     QPointer<TMsRdpClient5> m_client;
     QSet<quint32> m_heldKeys;

@@ -308,6 +308,38 @@ private Q_SLOTS:
                  (QList<ElementEvent>{{"EnterFullScreenMode", -1, "web"}, {"LeaveFullScreenMode", -1, "web"}}));
     }
 
+    void fullScreenFollowsTheClient_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("the control's property, then the session ends") << "property";
+        QTest::newRow("screen mode full screen at connect, then the session ends") << "screen mode";
+        QTest::newRow("the window manager closes the full-screen window") << "window closed";
+    }
+
+    void fullScreenFollowsTheClient()
+    {
+        QFETCH(QString, way);
+        Fixture f;
+        f.tab->show();
+        TFrameRDP* frame = f.session->FrameRDP();
+        if (way == "screen mode") {
+            QVERIFY(f.client->SetProperty(TClientProperty::FullScreen, true));
+            f.client->Emit(TClientEvent::Connected);
+        } else {
+            f.client->SetFullScreen(true);
+        }
+        QVERIFY(frame->isWindow());
+        QVERIFY(frame->IsFullScreen());
+        if (way == "window closed")
+            QVERIFY(!frame->close());
+        else
+            f.client->Emit(TClientEvent::Disconnected, 3);
+        QVERIFY(!frame->IsFullScreen());
+        QVERIFY(!f.client->FullScreen());
+        QCOMPARE(frame->parentWidget(), f.tab);
+        QVERIFY(!frame->isHidden());
+    }
+
     void smartSizingScalesThePointer()
     {
         Fixture f;
