@@ -1,5 +1,7 @@
 #include "TWindowFixture.h"
 #include "mainwindow/TServerSelection.h"
+#include "mainwindow/overview/TFrameOverview.h"
+#include "mainwindow/overview/TOverviewModel.h"
 #include "mainwindow/servers/TServerTreeView.h"
 #include "mainwindow/sessions/TSessionPages.h"
 #include "mainwindow/widgets/TRibbon.h"
@@ -7,6 +9,7 @@
 #include "support/TItemRoles.h"
 
 #include <QMenu>
+#include <QSignalSpy>
 #include <QTabWidget>
 
 /// What the window makes of a session's events.
@@ -54,8 +57,13 @@ private Q_SLOTS:
         QVERIFY(TSessionPages::ExistingSession(*web)->BlinkTimer.isActive());
         QCOMPARE(f.Core().Log.Entries().first().Message, QStringLiteral("Connecting"));
 
+        window.Overview().FillOverview();
+        QSignalSpy rowRedrawn(&window.Overview().Model(), &QAbstractItemModel::dataChanged);
         client->Emit(TClientEvent::Connected);
         QVERIFY(!TSessionPages::ExistingSession(*web)->BlinkTimer.isActive());
+        // The overview row shows the element's picture.
+        QVERIFY(!rowRedrawn.isEmpty());
+        QCOMPARE(window.Overview().Model().index(0, 0).data(TItemRoles::ImageIndex).toInt(), 59);
         QCOMPARE(treeImage(f, 0), 59);
         QCOMPARE(treeImage(f, 0, TItemRoles::SelectedImageIndex), 59);
         const TLogEntry connected = f.Core().Log.Entries().first();

@@ -133,7 +133,7 @@ private Q_SLOTS:
         QCOMPARE(model.CellText(0, Filename), kRoot + QStringLiteral("/Web/web01.rdp"));
         // The row picture follows the session state without a refill.
         QCOMPARE(model.index(0, 0).data(TItemRoles::ImageIndex).toInt(), 0);
-        list->At(0)->Connected = true;
+        list->At(0)->SetImageIndex(59);
         QCOMPARE(model.index(0, 0).data(TItemRoles::ImageIndex).toInt(), 59);
     }
 

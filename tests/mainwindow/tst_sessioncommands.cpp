@@ -256,6 +256,25 @@ private Q_SLOTS:
         QVERIFY(f.Prompt.messages[0].contains("velmora-no-such-client"));
         window.close();
     }
+
+    void tracePointsWhileTracing()
+    {
+        TWindowFixture f;
+        QVERIFY(f.Write("a.rdp", "full address:s:a\r\n"));
+        TFormMain& window = f.Open();
+        window.Sessions().Tracing = true;
+        QVERIFY(window.Selection().SelectServerNode(f.Element("a")));
+        f.Trigger("acServerConnect");
+        clientOf(f, "a")->Emit(TClientEvent::Disconnected, 516);
+        f.Trigger("acServerConnect");
+        window.ServerTree().setCurrentIndex({});
+        window.Sessions().acServerConnectExecute();
+        QCOMPARE(f.Prompt.messages, (QStringList{"acServerConnectExecute 0002", "acServerConnectExecute 0005",
+                                                 "acServerConnectExecute END", "acServerConnectExecute 0004",
+                                                 "acServerConnectExecute 0005", "acServerConnectExecute END",
+                                                 "acServerConnectExecute 0001"}));
+        window.close();
+    }
 };
 
 QTEST_MAIN(TestSessionCommands)

@@ -131,7 +131,8 @@ QVariant TOverviewModel::data(const QModelIndex& index, int role) const
     case TItemRoles::SelectedImageIndex:
         if (index.column() != TOverviewColumns::Name)
             return {};
-        return int(m_rows.at(index.row())->Connected ? TImageList::ServerConnected : TImageList::ServerIdle);
+        // The element's state picture: idle, the connecting animation, connected.
+        return m_rows.at(index.row())->ImageIndex;
     case Qt::BackgroundRole:
         // Every other row is tinted, counted on the rows as shown, so sorting keeps the stripes.
         if (index.row() % 2 != 0)

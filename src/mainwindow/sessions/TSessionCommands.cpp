@@ -65,17 +65,27 @@ void TSessionCommands::ListViewLogDblClick(const QString& server)
         m_services.Actions.acServerConnect->trigger();
 }
 
+void TSessionCommands::trace(const char* point)
+{
+    if (Tracing)
+        m_services.Prompt.ShowMessage(QLatin1String(point), IPrompt::Kind::Information);
+}
+
 void TSessionCommands::acServerConnectExecute()
 {
     TQVRDElement* e = m_services.Selection.GetSelectedElement();
-    if (!e)
+    if (!e) {
+        trace("acServerConnectExecute 0001");
         return;
+    }
     const TOptions& options = m_services.Core.Options;
     if (!e->TabSheet) {
+        trace("acServerConnectExecute 0002");
         TElementSession& session = m_sessions.SessionOf(*e);
         session.ReportClientMissing = !options.AllowMSTSC;
         const bool fallBack = options.AllowMSTSC;
         if (!m_sessions.EnsureTab(*e, fallBack)) {
+            trace("acServerConnectExecute 0003");
             if (fallBack && session.ClientMissing)
                 openExternally(*e);
             return;
@@ -83,8 +93,11 @@ void TSessionCommands::acServerConnectExecute()
     } else if (!TSessionPages::ExistingSession(*e) || !TSessionPages::ExistingSession(*e)->FrameRDP()) {
         // A tab kept from an attempt without a client has nothing to show and nothing to connect.
         return;
+    } else {
+        trace("acServerConnectExecute 0004");
     }
     m_sessions.ShowTab(*e);
+    trace("acServerConnectExecute 0005");
     m_sessions.AddTrayEntry(*e);
 
     QString caption = TServerTreeModel::MakeCaption(options.PanelCaption, *e, true);
@@ -103,12 +116,15 @@ void TSessionCommands::acServerConnectExecute()
         e->RdpFile().DesktopHeight = size.height();
     }
     session.ConnectSession();
+    trace("acServerConnectExecute END");
 }
 
 void TSessionCommands::acServerConnectNewWindowExecute()
 {
     if (const TQVRDElement* e = m_services.Selection.GetSelectedElement())
         openExternally(*e);
+    else
+        trace("acServerConnectNewWindowExecute 0001");
 }
 
 void TSessionCommands::openExternally(const TQVRDElement& element)

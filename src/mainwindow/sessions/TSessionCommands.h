@@ -34,12 +34,15 @@ public:
 
     /// The external client; a test may put another program here.
     QString ExternalClient = QStringLiteral("xfreerdp");
+    /// While on (the diagnostics window shows), the connect commands report the points they pass.
+    bool Tracing = false;
 
 private:
     void ListViewLogDblClick(const QString& server);
     /// Ends the element's session, after asking when the options say so.
     void disconnect(TQVRDElement& element);
     void openExternally(const TQVRDElement& element);
+    void trace(const char* point);
 
     TGuiServices m_services;
     TSessionPages& m_sessions;

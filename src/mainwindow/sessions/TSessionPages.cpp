@@ -53,10 +53,11 @@ TElementSession& TSessionPages::SessionOf(TQVRDElement& element)
     made.OnEvent = [this](TQVRDElement* e, const QString& name, int value, const QString& text) {
         Q_EMIT elementEvent(e, name, value, text);
     };
-    // The tab's picture follows the element's.
-    connect(&made, &TElementSession::imageIndexChanged, this, [this, &made](int image) {
+    // The tab's picture and the overview row follow the element's.
+    connect(&made, &TElementSession::imageIndexChanged, this, [this, &made, &element](int image) {
         if (const int index = m_pages.indexOf(made.TabSheet()); index >= 0)
             m_pages.setTabIcon(index, m_services.Images.Icon(image));
+        Q_EMIT m_services.Core.Events.stateChanged(&element);
     });
     element.AttachSession(std::move(session));
     return made;
