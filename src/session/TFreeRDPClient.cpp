@@ -2,6 +2,7 @@
 
 #include "ISessionPrompts.h"
 #include "TCliprdrChannel.h"
+#include "TDisconnectReasons.h"
 #include "TFreeRDPErrors.h"
 #include "TKeyboardMap.h"
 #include "TLocalClipboard.h"
@@ -361,6 +362,10 @@ struct TFreeRDPClient::Session
         else
             loginPending = true;
     }
+
+    /// Worker side: the FreeRDP context with the session's settings; false, with Disconnected reported, when
+    /// it cannot be made.
+    bool makeContext(bool graphicsPipeline, const QString& configDir, int reconnectAttempts);
 
     void run()
     {
@@ -796,6 +801,29 @@ bool applySettings(rdpSettings* st, const TClientSettings& s, bool graphicsPipel
 }
 } // namespace
 
+bool TFreeRDPClient::Session::makeContext(bool graphicsPipeline, const QString& configDir, int reconnectAttempts)
+{
+    RDP_CLIENT_ENTRY_POINTS entry{};
+    entry.Size = sizeof(entry);
+    entry.Version = RDP_CLIENT_INTERFACE_VERSION;
+    entry.ContextSize = sizeof(TVelmoraContext);
+    entry.ClientNew = SessionCallbacks::clientNew;
+    entry.ClientStart = SessionCallbacks::clientStartStop;
+    entry.ClientStop = SessionCallbacks::clientStartStop;
+    rdpContext* made = freerdp_client_context_new(&entry);
+    if (!made || !applySettings(made->settings, settings, graphicsPipeline, configDir, reconnectAttempts)) {
+        if (made)
+            freerdp_client_context_free(made);
+        post([](TFreeRDPClient* c) { c->sessionEnded(TDisconnectReasons::SocketConnectFailure); });
+        return false;
+    }
+    reinterpret_cast<TVelmoraContext*>(made)->session = this;
+    // An abort that came meanwhile set `cancelled`, which the connect checks before it starts.
+    std::lock_guard lock(teardownMutex);
+    context = made;
+    return true;
+}
+
 TFreeRDPClient::TFreeRDPClient(ISessionPrompts* prompts, const QString& configDir, QObject* parent)
     : TMsRdpClient5(parent)
     , m_prompts(prompts)
@@ -855,23 +883,7 @@ void TFreeRDPClient::Connect()
     session->reconnectAttempts = m_reconnectAttempts;
     session->localText = m_clipboard ? m_clipboard->Text() : QString();
 
-    RDP_CLIENT_ENTRY_POINTS entry{};
-    entry.Size = sizeof(entry);
-    entry.Version = RDP_CLIENT_INTERFACE_VERSION;
-    entry.ContextSize = sizeof(TVelmoraContext);
-    entry.ClientNew = SessionCallbacks::clientNew;
-    entry.ClientStart = SessionCallbacks::clientStartStop;
-    entry.ClientStop = SessionCallbacks::clientStartStop;
-    session->context = freerdp_client_context_new(&entry);
     raise(TClientEvent::Connecting);
-    if (!session->context ||
-        !applySettings(session->context->settings, m_settings, m_graphicsPipeline, m_configDir, m_reconnectAttempts)) {
-        if (session->context)
-            freerdp_client_context_free(session->context);
-        raise(TClientEvent::Disconnected, 516);
-        return;
-    }
-    reinterpret_cast<TVelmoraContext*>(session->context)->session = session.get();
     session->attach(this);
     m_session = session;
     m_connectTimeout.start();
@@ -879,9 +891,13 @@ void TFreeRDPClient::Connect()
         std::lock_guard lock(g_workersMutex);
         ++g_workers;
     }
-    // The worker holds the session for as long as it runs; nobody joins it.
-    std::thread([session = std::move(session)]() mutable {
-        session->run();
+    // The worker makes the FreeRDP context itself: making one clears the compressors' state, which held the
+    // window for milliseconds per session when many connect at once. It holds the session for as long as it
+    // runs; nobody joins it.
+    std::thread([session = std::move(session), graphicsPipeline = m_graphicsPipeline, configDir = m_configDir,
+                 reconnectAttempts = m_reconnectAttempts]() mutable {
+        if (session->makeContext(graphicsPipeline, configDir, reconnectAttempts))
+            session->run();
         session.reset();
         std::lock_guard lock(g_workersMutex);
         --g_workers;

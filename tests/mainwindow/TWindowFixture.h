@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QPointer>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -26,6 +27,10 @@ public:
     QList<QPointer<TFakeRdpClient>> Clients;
     /// While false, no client can be made (as when the client library is missing).
     bool ClientsAvailable = true;
+    /// Sessions go to the real FreeRDP client the program itself would make, instead of fake clients.
+    bool RealClients = false;
+    /// When set, sessions go to the clients this makes (a test's own real client, say); it wins over the above.
+    TClientFactory Factory;
 
     QString StartDir() const { return m_dir.path() + u'/'; }
     QString Root() const { return StartDir() + QStringLiteral("Connections/"); }
@@ -39,13 +44,19 @@ public:
     TFormMain& Open(bool show = true)
     {
         m_info = std::make_unique<TQVAppInfo>(StartDir() + QStringLiteral("velmora"));
-        m_window = std::make_unique<TFormMain>(*m_info, Prompt, [this](QObject* parent) -> TMsRdpClient5* {
-            if (!ClientsAvailable)
-                return nullptr;
-            auto* client = new TFakeRdpClient(parent);
-            Clients.append(client);
-            return client;
-        });
+        TClientFactory factory;
+        if (Factory)
+            factory = Factory;
+        else if (!RealClients)
+            factory = [this](QObject* parent) -> TMsRdpClient5* {
+                if (!ClientsAvailable)
+                    return nullptr;
+                auto* client = new TFakeRdpClient(parent);
+                Clients.append(client);
+                return client;
+            };
+        // An empty factory makes the window use FreeRDP, as the program does.
+        m_window = std::make_unique<TFormMain>(*m_info, Prompt, factory);
         if (show)
             ShowActive();
         return *m_window;
@@ -60,6 +71,21 @@ public:
     TFormMain& Window() const { return *m_window; }
     TAppCore& Core() const { return m_window->Core(); }
     TQVRDElement* Element(const QString& name) const { return Core().List->FindByName(name); }
+    /// The tree node at a tree path ("/Prod/web"); invalid when there is none.
+    QModelIndex Node(const QString& path) const
+    {
+        const TServerTreeModel& tree = Core().Tree;
+        for (int i = 0; i < tree.NodeCount(); ++i) {
+            if (tree.GetNodePath(tree.NodeAtAbsoluteIndex(i)) == path)
+                return tree.NodeAtAbsoluteIndex(i);
+        }
+        return {};
+    }
+    /// The page index of the connection's session tab; -1 without one.
+    int TabOf(const QString& name) const
+    {
+        return m_window->Pages().indexOf(qobject_cast<QWidget*>(Element(name)->TabSheet));
+    }
     QAction* Action(const char* name) const { return m_window->findChild<QAction*>(QLatin1String(name)); }
     void Trigger(const char* name) const
     {
@@ -67,6 +93,9 @@ public:
         QVERIFY2(action, name);
         action->trigger();
     }
+
+    /// Destroys the window now (a closed window ends its sessions as it goes).
+    void Destroy() { m_window.reset(); }
 
     ~TWindowFixture()
     {

@@ -28,23 +28,10 @@ private:
         QTest::mouseClick(window, Qt::LeftButton, {}, at);
         QTest::mouseDClick(window, Qt::LeftButton, {}, at);
     }
-    static QModelIndex node(TWindowFixture& f, const QString& path)
-    {
-        const TServerTreeModel& tree = f.Core().Tree;
-        for (int i = 0; i < tree.NodeCount(); ++i) {
-            if (tree.GetNodePath(tree.NodeAtAbsoluteIndex(i)) == path)
-                return tree.NodeAtAbsoluteIndex(i);
-        }
-        return {};
-    }
     static TFakeRdpClient* clientOf(TWindowFixture& f, const QString& name)
     {
         const TElementSession* session = TSessionPages::ExistingSession(*f.Element(name));
         return session ? qobject_cast<TFakeRdpClient*>(session->Client()) : nullptr;
-    }
-    static int tabOf(TWindowFixture& f, const QString& name)
-    {
-        return f.Window().Pages().indexOf(qobject_cast<QWidget*>(f.Element(name)->TabSheet));
     }
 
 private Q_SLOTS:
@@ -70,10 +57,10 @@ private Q_SLOTS:
         QCOMPARE(clientOf(f, "db")->ConnectCalls, 2);
 
         // A double click connects a server; on a folder it only opens or closes the folder.
-        doubleClick(tree, node(f, "/Prod/web"));
+        doubleClick(tree, f.Node("/Prod/web"));
         QVERIFY(clientOf(f, "web"));
         clientOf(f, "web")->Emit(TClientEvent::Disconnected, 516);
-        doubleClick(tree, node(f, "/Prod"));
+        doubleClick(tree, f.Node("/Prod"));
         QCOMPARE(clientOf(f, "web")->ConnectCalls, 1);
         QCOMPARE(f.Clients.size(), 2);
 
@@ -98,8 +85,8 @@ private Q_SLOTS:
         f.Trigger("acServerConnect");
         clientOf(f, "a")->Emit(TClientEvent::Connected);
         window.Pages().setCurrentIndex(0);
-        doubleClick(window.ServerTree(), node(f, "/a"));
-        QCOMPARE(window.Pages().currentIndex(), tabOf(f, "a"));
+        doubleClick(window.ServerTree(), f.Node("/a"));
+        QCOMPARE(window.Pages().currentIndex(), f.TabOf("a"));
         QCOMPARE(clientOf(f, "a")->ConnectCalls, 1);
         window.close();
     }
@@ -111,11 +98,11 @@ private Q_SLOTS:
         QVERIFY(f.Write("Prod/b.rdp", "full address:s:b\r\n"));
         QVERIFY(f.Write("Prod/Sub/c.rdp", "full address:s:c\r\n"));
         TFormMain& window = f.Open();
-        window.ServerTree().setCurrentIndex(node(f, "/Prod"));
+        window.ServerTree().setCurrentIndex(f.Node("/Prod"));
         f.Trigger("acServerRunGroup");
         QVERIFY(clientOf(f, "a") && clientOf(f, "b"));
         QVERIFY(!TSessionPages::ExistingSession(*f.Element("c")));
-        QVERIFY(tabOf(f, "a") >= 2 && tabOf(f, "b") > tabOf(f, "a"));
+        QVERIFY(f.TabOf("a") >= 2 && f.TabOf("b") > f.TabOf("a"));
         window.close();
     }
 
@@ -167,14 +154,14 @@ private Q_SLOTS:
             clientOf(f, name)->Emit(TClientEvent::Connected);
         }
         QTabBar* bar = window.Pages().tabBar();
-        auto* close = qobject_cast<QToolButton*>(bar->tabButton(tabOf(f, "a"), QTabBar::RightSide));
+        auto* close = qobject_cast<QToolButton*>(bar->tabButton(f.TabOf("a"), QTabBar::RightSide));
         QVERIFY(close);
         QTest::mouseClick(close, Qt::LeftButton);
         QCOMPARE(clientOf(f, "a")->DisconnectCalls, 1);
-        QVERIFY(!window.Pages().isTabVisible(tabOf(f, "a")));
-        QTest::mouseClick(bar, Qt::MiddleButton, {}, bar->tabRect(tabOf(f, "b")).center());
+        QVERIFY(!window.Pages().isTabVisible(f.TabOf("a")));
+        QTest::mouseClick(bar, Qt::MiddleButton, {}, bar->tabRect(f.TabOf("b")).center());
         QCOMPARE(clientOf(f, "b")->DisconnectCalls, 1);
-        QVERIFY(!window.Pages().isTabVisible(tabOf(f, "b")));
+        QVERIFY(!window.Pages().isTabVisible(f.TabOf("b")));
         window.close();
     }
 
@@ -192,7 +179,7 @@ private Q_SLOTS:
         QVERIFY(entry != entries.end());
         (*entry)->trigger();
         QVERIFY(!window.isMinimized());
-        QCOMPARE(window.Pages().currentIndex(), tabOf(f, "a"));
+        QCOMPARE(window.Pages().currentIndex(), f.TabOf("a"));
         window.close();
     }
 
@@ -214,7 +201,7 @@ private Q_SLOTS:
         f.Core().Options.Foldername = foldername;
         QVERIFY(window.Selection().SelectServerNode(f.Element("web")));
         f.Trigger("acServerConnect");
-        QCOMPARE(window.Pages().tabText(tabOf(f, "web")), caption);
+        QCOMPARE(window.Pages().tabText(f.TabOf("web")), caption);
         window.close();
     }
 
