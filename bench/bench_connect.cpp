@@ -1,16 +1,13 @@
 // Time from Connect() to the first painted frame against the local test server, beside xfreerdp's time to
 // its first frame on the same server, and the memory each session costs.
+#include "TXfreerdpProbe.h"
+
 #include "../tests/session/TTestServer.h"
 #include "session/TFreeRDPClient.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
 #include <QThread>
-
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -18,24 +15,6 @@
 
 namespace {
 constexpr QRgb kBackground = 0x3366cc;
-
-qint64 statusKiB(const QString& pid, const char* field)
-{
-    QFile file(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : file.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field)).trimmed().split(' ').first().toLongLong();
-    }
-    return -1;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 /// Milliseconds until our client shows the server's background.
 double ourFirstFrame(int port, const QString& configDir)
@@ -70,62 +49,6 @@ double ourFirstFrame(int port, const QString& configDir)
     return elapsed;
 }
 
-struct External
-{
-    double firstFrame = -1;
-    qint64 peakKiB = -1;
-};
-
-/// xfreerdp on a display of its own; a pixel of that display is polled until the background shows.
-External xfreerdpFirstFrame(int port, const QString& home)
-{
-    QProcess xvfb;
-    const QString name = TTestServer::startDisplay(xvfb, QStringLiteral("1280x1024x24"));
-    Display* display = XOpenDisplay(name.toLatin1().constData());
-    External result;
-    if (!display) {
-        std::fprintf(stderr, "cannot open the display of xfreerdp\n");
-        return result;
-    }
-    QProcess client;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), name);
-    env.insert(QStringLiteral("HOME"), home);
-    client.setProcessEnvironment(env);
-    client.setStandardOutputFile(QProcess::nullDevice());
-    client.setStandardErrorFile(QProcess::nullDevice());
-    QElapsedTimer timer;
-    timer.start();
-    client.start(QStringLiteral("xfreerdp"),
-                 {QStringLiteral("/v:127.0.0.1:%1").arg(port), QStringLiteral("/cert:ignore"),
-                  QStringLiteral("/size:1024x768"), QStringLiteral("/bpp:32"), QStringLiteral("/audio-mode:2"),
-                  QStringLiteral("-grab-keyboard")});
-    const Window root = DefaultRootWindow(display);
-    while (timer.elapsed() < 20000) {
-        XImage* image = XGetImage(display, root, 512, 384, 1, 1, AllPlanes, ZPixmap);
-        const bool shown = image && (XGetPixel(image, 0, 0) & 0xFFFFFF) == kBackground;
-        if (image)
-            XDestroyImage(image);
-        if (shown) {
-            result.firstFrame = double(timer.nsecsElapsed()) / 1e6;
-            break;
-        }
-        QThread::msleep(2);
-    }
-    if (result.firstFrame < 0) {
-        XImage* image = XGetImage(display, root, 512, 384, 1, 1, AllPlanes, ZPixmap);
-        std::fprintf(stderr, "xfreerdp never showed the background; pixel %lx, state %d\n",
-                     image ? XGetPixel(image, 0, 0) : 0, int(client.state()));
-    }
-    QThread::msleep(1000);
-    result.peakKiB = statusKiB(QString::number(client.processId()), "VmHWM:");
-    client.kill();
-    client.waitForFinished();
-    XCloseDisplay(display);
-    xvfb.kill();
-    xvfb.waitForFinished();
-    return result;
-}
 } // namespace
 
 int main(int argc, char* argv[])
@@ -149,13 +72,17 @@ int main(int argc, char* argv[])
     qint64 externalPeak = 0;
     for (int i = 0; i < kRuns; ++i) {
         ours.push_back(ourFirstFrame(server.port(), configDir));
-        const External run = xfreerdpFirstFrame(server.port(), server.folder());
-        external.push_back(run.firstFrame);
-        externalPeak = std::max(externalPeak, run.peakKiB);
+        const TXfreerdpProbe::Result run = TXfreerdpProbe::FirstFrame(
+            server.port(), server.folder(),
+            {QStringLiteral("/cert:ignore"), QStringLiteral("/size:1024x768"), QStringLiteral("/bpp:32"),
+             QStringLiteral("/audio-mode:2"), QStringLiteral("-grab-keyboard")},
+            [](QRgb pixel) { return pixel == kBackground; }, true);
+        external.push_back(run.FirstFrame);
+        externalPeak = std::max(externalPeak, run.PeakKiB);
     }
 
     // What open sessions add to the process: four at once, against none.
-    const qint64 idle = statusKiB(QStringLiteral("self"), "VmRSS:");
+    const qint64 idle = TXfreerdpProbe::StatusKiB(QStringLiteral("self"), "VmRSS:");
     std::vector<std::unique_ptr<TFreeRDPClient>> held;
     for (int i = 0; i < 4; ++i) {
         auto client = std::make_unique<TFreeRDPClient>(nullptr, configDir);
@@ -170,11 +97,11 @@ int main(int argc, char* argv[])
     wait.start();
     while (wait.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    const qint64 busy = statusKiB(QStringLiteral("self"), "VmRSS:");
+    const qint64 busy = TXfreerdpProbe::StatusKiB(QStringLiteral("self"), "VmRSS:");
     held.clear();
 
-    const double ourMedian = median(ours);
-    const double externalMedian = median(external);
+    const double ourMedian = TXfreerdpProbe::Median(ours);
+    const double externalMedian = TXfreerdpProbe::Median(external);
     std::printf("first frame, median of %d: Velmora %.0f ms, xfreerdp %.0f ms, ratio %.2f\n", kRuns, ourMedian,
                 externalMedian, ourMedian / externalMedian);
     std::printf("memory: one open session adds %lld KiB to the process (4 sessions: %lld KiB); xfreerdp peak "

@@ -3,6 +3,8 @@
 // connections to N local servers, the time until all are connected, the event loop's longest stall meanwhile and the
 // memory each session adds; then the time the window takes to close with all of them open. Usage: bench_windowsessions
 // [N] (default 10).
+#include "TXfreerdpProbe.h"
+
 #include "../tests/TestFiles.h"
 #include "../tests/TestPrompt.h"
 #include "../tests/session/TTestServer.h"
@@ -17,34 +19,16 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 #include <QTimer>
-
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 #include <cstdio>
 #include <memory>
 #include <vector>
 
 namespace {
-qint64 rssKiB()
-{
-    QFile file(QStringLiteral("/proc/self/status"));
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : file.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-    }
-    return -1;
-}
-
 /// The longest time the event loop went without running a 5 ms timer.
 class TStallMeter
 {
@@ -76,12 +60,6 @@ bool nearBackground(QRgb pixel)
     const QColor b(0x33, 0x66, 0xcc); // TTestServer's default background
     return std::abs(c.red() - b.red()) < 16 && std::abs(c.green() - b.green()) < 16 &&
            std::abs(c.blue() - b.blue()) < 16;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 /// Notes the time of the first paint of the session's frame widget while its picture shows the server's desktop.
@@ -148,42 +126,6 @@ double windowFirstFrame(int port)
     return paint.At;
 }
 
-/// xfreerdp on a display of its own; one pixel of that display is polled until the server's desktop shows.
-double xfreerdpFirstFrame(int port, const QString& home)
-{
-    QProcess xvfb;
-    const QString name = TTestServer::startDisplay(xvfb, QStringLiteral("1280x1024x24"));
-    Display* display = XOpenDisplay(name.toLatin1().constData());
-    if (!display)
-        return -1;
-    QProcess client;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), name);
-    env.insert(QStringLiteral("HOME"), home);
-    client.setProcessEnvironment(env);
-    client.setStandardOutputFile(QProcess::nullDevice());
-    client.setStandardErrorFile(QProcess::nullDevice());
-    QElapsedTimer timer;
-    timer.start();
-    client.start(QStringLiteral("xfreerdp"),
-                 {QStringLiteral("/v:127.0.0.1:%1").arg(port), QStringLiteral("/cert:ignore"),
-                  QStringLiteral("/size:1024x768"), QStringLiteral("/audio-mode:2"), QStringLiteral("-grab-keyboard")});
-    double result = -1;
-    while (result < 0 && timer.elapsed() < 20000) {
-        XImage* image = XGetImage(display, DefaultRootWindow(display), 512, 384, 1, 1, AllPlanes, ZPixmap);
-        if (image && nearBackground(QRgb(XGetPixel(image, 0, 0))))
-            result = double(timer.nsecsElapsed()) / 1e6;
-        if (image)
-            XDestroyImage(image);
-        QThread::msleep(2);
-    }
-    client.kill();
-    client.waitForFinished();
-    XCloseDisplay(display);
-    xvfb.kill();
-    xvfb.waitForFinished();
-    return result;
-}
 } // namespace
 
 int main(int argc, char* argv[])
@@ -220,11 +162,17 @@ int main(int argc, char* argv[])
         std::vector<double> external;
         for (int i = 0; i < kRuns; ++i) {
             ours.push_back(windowFirstFrame(servers[0]->port()));
-            external.push_back(xfreerdpFirstFrame(servers[0]->port(), servers[0]->folder()));
+            external.push_back(
+                TXfreerdpProbe::FirstFrame(servers[0]->port(), servers[0]->folder(),
+                                           {QStringLiteral("/cert:ignore"), QStringLiteral("/size:1024x768"),
+                                            QStringLiteral("/audio-mode:2"), QStringLiteral("-grab-keyboard")},
+                                           nearBackground, false)
+                    .FirstFrame);
         }
         std::printf("first frame, median of %d: Enter in the window to the painted tab %.0f ms, xfreerdp %.0f ms, "
                     "ratio %.2f\n",
-                    kRuns, median(ours), median(external), median(ours) / median(external));
+                    kRuns, TXfreerdpProbe::Median(ours), TXfreerdpProbe::Median(external),
+                    TXfreerdpProbe::Median(ours) / TXfreerdpProbe::Median(external));
     }
 
     const TQVAppInfo info(startDir + QStringLiteral("velmora"));
@@ -242,7 +190,7 @@ int main(int argc, char* argv[])
         elements.append(window->Core().List->FindByName(QStringLiteral("s%1").arg(i)));
     // Settle after start-up, so that the figures below are the sessions' own.
     QTest::qWait(1000);
-    const qint64 idle = rssKiB();
+    const qint64 idle = TXfreerdpProbe::StatusKiB(QStringLiteral("self"), "VmRSS:");
 
     TServerTreeModel& tree = window->Core().Tree;
     QModelIndex folder;
@@ -267,7 +215,7 @@ int main(int argc, char* argv[])
     // The command's own time counts: the timer's first tick after it measures it.
     const qint64 connectStall = stalls.Longest();
     QTest::qWait(3000);
-    const qint64 busy = rssKiB();
+    const qint64 busy = TXfreerdpProbe::StatusKiB(QStringLiteral("self"), "VmRSS:");
 
     stalls.Reset();
     timer.restart();

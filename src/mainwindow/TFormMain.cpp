@@ -150,7 +150,7 @@ void TFormMain::buildControllers(TClientFactory clientFactory)
     m_services = std::make_unique<TGuiServices>(TGuiServices{*m_core, m_prompt, *m_images, *m_actions, *m_selection});
     const TGuiServices& services = *m_services;
     m_status = new TStatusUpdater(services, *this, *m_tray, m_settingsPanel->SaveButton(), this);
-    m_selectionSync = new TSelectionSync(
+    new TSelectionSync(
         services, *m_overview, *m_log, *m_pages, [this] { return splashShowing(); }, this);
     m_captions = new TTreeCaptions(services, *this, this);
     m_refresh = new TTreeRefresh(services, this);
@@ -159,8 +159,8 @@ void TFormMain::buildControllers(TClientFactory clientFactory)
     m_editing = new TSettingsPanelCommands(services, *m_settingsPanel, *m_serverDialog, *m_overview, *m_recent,
                                            *m_splitter, this);
     m_sessionPages = new TSessionPages(services, *m_pages, *m_tray, std::move(clientFactory), this);
-    m_elementEvents = new TElementEvents(services, *m_sessionPages, *m_captions, *m_recent, *m_status, *m_pages,
-                                         *m_overview, *m_log, this);
+    new TElementEvents(services, *m_sessionPages, *m_captions, *m_recent, *m_status, *m_pages, *m_overview, *m_log,
+                       this);
     m_sessions = new TSessionCommands(services, *m_sessionPages, *m_search, *m_overview, *m_log, this);
     m_view = new TViewState(services,
                             {*this, *m_ribbon, *m_navigation, *m_serverPane, *m_favorites, *m_searchBox->parentWidget(),

@@ -28,11 +28,9 @@ class TNavBar;
 class TQVAppInfo;
 class TRecentPane;
 class TRibbon;
-class TSelectionSync;
 class TServerSearch;
 class TServerSelection;
 class TServerTreeView;
-class TElementEvents;
 class TSessionCommands;
 class TSessionPages;
 class TSettingsPanelCommands;
@@ -113,14 +111,12 @@ private:
     TServerSelection* m_selection;
     std::unique_ptr<TGuiServices> m_services;
     TStatusUpdater* m_status;
-    TSelectionSync* m_selectionSync;
     TTreeCaptions* m_captions;
     TTreeRefresh* m_refresh;
     TFolderCommands* m_folders;
     TRecentPane* m_recent;
     TSettingsPanelCommands* m_editing;
     TSessionPages* m_sessionPages;
-    TElementEvents* m_elementEvents;
     TSessionCommands* m_sessions;
     TViewState* m_view;
 

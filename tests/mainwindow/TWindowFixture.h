@@ -5,6 +5,7 @@
 #include "core/TAppCore.h"
 #include "mainwindow/TFormMain.h"
 #include "mainwindow/TMainActions.h"
+#include "mainwindow/widgets/TRibbon.h"
 #include "session/TFakeRdpClient.h"
 #include "support/TQVAppInfo.h"
 
@@ -13,6 +14,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include <memory>
 
@@ -71,6 +73,21 @@ public:
     TFormMain& Window() const { return *m_window; }
     TAppCore& Core() const { return m_window->Core(); }
     TQVRDElement* Element(const QString& name) const { return Core().List->FindByName(name); }
+    /// The ribbon's visible button for a command, with its ribbon tab brought to the front; none when no
+    /// shown group holds it.
+    QToolButton* RibbonButton(const char* action) const
+    {
+        TRibbon& ribbon = m_window->Ribbon();
+        for (int tab = 0; tab < ribbon.TabCount(); ++tab) {
+            ribbon.SetActiveTab(tab);
+            for (QToolButton* button : ribbon.findChildren<QToolButton*>()) {
+                if (button->defaultAction() && button->defaultAction()->objectName() == QLatin1String(action) &&
+                    button->isVisible())
+                    return button;
+            }
+        }
+        return nullptr;
+    }
     /// The tree node at a tree path ("/Prod/web"); invalid when there is none.
     QModelIndex Node(const QString& path) const
     {

@@ -12,6 +12,17 @@ class TestRecentPane : public QObject
 {
     Q_OBJECT
 
+private:
+    /// Opens the application menu and clicks the entry, as a hand does.
+    static void clickInApplicationMenu(TFormMain& window, QAction* entry)
+    {
+        QMenu* menu = window.Ribbon().ApplicationMenu();
+        menu->popup(window.mapToGlobal(QPoint(10, 10)));
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
+        QTRY_VERIFY(!menu->isVisible());
+    }
+
 private Q_SLOTS:
     void storedEntriesShowAndConnect()
     {
@@ -31,12 +42,12 @@ private Q_SLOTS:
         QCOMPARE(recent.size(), 4);
         QCOMPARE(recent[2]->text(), QStringLiteral("web"));
         QCOMPARE(recent[3]->text(), QStringLiteral("gone"));
-        recent[2]->trigger();
+        clickInApplicationMenu(window, recent[2]);
         QCOMPARE(window.ServerTree().currentIndex().data().toString(), QStringLiteral("web"));
         QCOMPARE(toggles.size(), 1);
         // An entry whose connection is not loaded does nothing.
         window.ServerTree().SelectAbsolute(0);
-        recent[3]->trigger();
+        clickInApplicationMenu(window, recent[3]);
         QCOMPARE(toggles.size(), 1);
 
         // An edit puts its connection on top; only loaded connections are kept at close.

@@ -99,7 +99,10 @@ private Q_SLOTS:
         QVERIFY(f.Write("Prod/Sub/c.rdp", "full address:s:c\r\n"));
         TFormMain& window = f.Open();
         window.ServerTree().setCurrentIndex(f.Node("/Prod"));
-        f.Trigger("acServerRunGroup");
+        window.Ribbon().SetTabGroupsVisible(true); // a first start shows the tab headers only
+        QToolButton* connectToAll = f.RibbonButton("acServerRunGroup");
+        QVERIFY(connectToAll);
+        QTest::mouseClick(connectToAll, Qt::LeftButton);
         QVERIFY(clientOf(f, "a") && clientOf(f, "b"));
         QVERIFY(!TSessionPages::ExistingSession(*f.Element("c")));
         QVERIFY(f.TabOf("a") >= 2 && f.TabOf("b") > f.TabOf("a"));

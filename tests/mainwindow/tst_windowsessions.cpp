@@ -92,20 +92,6 @@ private:
         return std::any_of(entries.begin(), entries.end(),
                            [&](const TLogEntry& e) { return e.Server == server && e.Message == message; });
     }
-    /// The ribbon's visible button for a command, with its ribbon tab brought to the front.
-    static QToolButton* ribbonButton(TFormMain& window, const char* action)
-    {
-        TRibbon& ribbon = window.Ribbon();
-        for (int tab = 0; tab < ribbon.TabCount(); ++tab) {
-            ribbon.SetActiveTab(tab);
-            for (QToolButton* button : ribbon.findChildren<QToolButton*>()) {
-                if (button->defaultAction() && button->defaultAction()->objectName() == QLatin1String(action) &&
-                    button->isVisible())
-                    return button;
-            }
-        }
-        return nullptr;
-    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -137,7 +123,7 @@ private Q_SLOTS:
         QVERIFY(window.Selection().SelectServerNode(f.Element("one")));
         QTest::keyClick(&window.ServerTree(), Qt::Key_Return);
         QVERIFY(window.Selection().SelectServerNode(f.Element("two")));
-        QToolButton* connect = ribbonButton(window, "acServerConnect");
+        QToolButton* connect = f.RibbonButton("acServerConnect");
         QVERIFY(connect);
         QTest::mouseClick(connect, Qt::LeftButton);
 

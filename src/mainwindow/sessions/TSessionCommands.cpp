@@ -44,7 +44,7 @@ TSessionCommands::TSessionCommands(const TGuiServices& services, TSessionPages& 
     connect(&log, &TLogView::rowActivated, this, &TSessionCommands::ListViewLogDblClick);
     connect(&sessions, &TSessionPages::closeRequested, this, [this](TQVRDElement* e) {
         if (e->Connected || e->Connecting)
-            disconnect(*e);
+            endSession(*e);
         else
             m_sessions.HideTab(*e);
     });
@@ -90,7 +90,7 @@ void TSessionCommands::acServerConnectExecute()
                 openExternally(*e);
             return;
         }
-    } else if (!TSessionPages::ExistingSession(*e) || !TSessionPages::ExistingSession(*e)->FrameRDP()) {
+    } else if (!TSessionPages::ExistingSession(*e)->FrameRDP()) {
         // A tab kept from an attempt without a client has nothing to show and nothing to connect.
         return;
     } else {
@@ -155,10 +155,10 @@ void TSessionCommands::acServerDisconnectExecute()
 {
     TQVRDElement* e = m_services.Selection.GetSelectedElement();
     if (e && e->TabSheet)
-        disconnect(*e);
+        endSession(*e);
 }
 
-void TSessionCommands::disconnect(TQVRDElement& element)
+void TSessionCommands::endSession(TQVRDElement& element)
 {
     if (m_services.Core.Options.ConfirmDisconnect &&
         !m_services.Prompt.Confirm(

@@ -40,7 +40,7 @@ public:
 private:
     void ListViewLogDblClick(const QString& server);
     /// Ends the element's session, after asking when the options say so.
-    void disconnect(TQVRDElement& element);
+    void endSession(TQVRDElement& element);
     void openExternally(const TQVRDElement& element);
     void trace(const char* point);
 

@@ -28,8 +28,8 @@ TSessionPages::TSessionPages(const TGuiServices& services, QTabWidget& pages, TT
         m_prompts = std::make_unique<TSessionPromptDialogs>(pages.window());
         // Certificates the user trusts are remembered in the program's own configuration folder.
         const QString configDir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-        m_factory = [this, configDir](QObject* parent) -> TMsRdpClient5* {
-            return new TFreeRDPClient(m_prompts.get(), configDir, parent);
+        m_factory = [this, configDir](QObject* owner) -> TMsRdpClient5* {
+            return new TFreeRDPClient(m_prompts.get(), configDir, owner);
         };
     }
     connect(&pages, &QTabWidget::currentChanged, this, &TSessionPages::tabShown);

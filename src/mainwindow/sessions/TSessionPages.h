@@ -43,7 +43,6 @@ public:
 
     void AddTrayEntry(const TQVRDElement& element);
     void RemoveTrayEntry(const TQVRDElement& element);
-    bool HasTrayEntry(const TQVRDElement& element) const { return m_trayEntries.contains(element.Number()); }
 
 Q_SIGNALS:
     /// Every event of every session: the element, the event's name, its number (-1 for none), its text.
