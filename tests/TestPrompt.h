@@ -45,4 +45,12 @@ public:
         choosers.append(caption + u'|' + start);
         return chosenPath;
     }
+    /// What a text question returns (empty: cancelled); each is recorded as "caption|label|proposed value".
+    QString typedText;
+    QStringList textQuestions;
+    QString AskText(const QString& caption, const QString& label, const QString& value) override
+    {
+        textQuestions.append(caption + u'|' + label + u'|' + value);
+        return typedText;
+    }
 };

@@ -22,6 +22,12 @@ TAppCore::TAppCore(const TQVAppInfo& appInfo, IPrompt& prompt)
             Tags.BuildTagsTree(*List);
     });
     QObject::connect(&Events, &TConnectionEvents::elementChanged, &m_tagsRebuild, qOverload<>(&QTimer::start));
+    QObject::connect(&Events, &TConnectionEvents::elementChanged, &Favorites, [this](TQVRDElement* e) {
+        Favorites.FollowElement(*e);
+        HistoryList.ElementChanged(e);
+    });
+    QObject::connect(&Events, &TConnectionEvents::stateChanged, &HistoryList, &THistoryModel::ElementChanged);
+    QObject::connect(&Events, &TConnectionEvents::listReleased, &HistoryList, &THistoryModel::Clear);
 }
 
 TAppCore::~TAppCore()
@@ -56,6 +62,7 @@ void TAppCore::Startup(const std::function<void()>& logLoaded)
     if (!Store->LoadError().isEmpty())
         m_prompt.ShowMessage(Store->LoadError(), IPrompt::Kind::Error);
     Settings->ReadFavorites();
+    Favorites.Load(Settings->Favorites);
     Settings->LoadOptions();
     Settings->ReadHistory();
 
@@ -69,6 +76,7 @@ void TAppCore::Startup(const std::function<void()>& logLoaded)
     RefreshConnections();
     if (m_closing)
         return;
+    Favorites.LinkFavorites(*List);
 
     Log.AddLog({}, QStringLiteral("Application Start"), {}, TLogLevel::Start);
     m_ready = true;
@@ -171,7 +179,7 @@ void TAppCore::Shutdown(IWindowSettings* window)
     // they are. A close at logout before the desktop was ready (the connection folder not mounted yet) would
     // otherwise drop every favorite and history entry whose connection was not loaded.
     if (Settings && (m_windowSettingsLoaded || !window)) {
-        History->PrepareSave();
+        History->PrepareSave(Favorites.Entries());
         if (TStatus saved = Settings->SaveSettings(window); !saved)
             m_prompt.ShowMessage(saved.error(), IPrompt::Kind::Error);
     }

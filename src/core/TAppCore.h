@@ -1,9 +1,11 @@
 #pragma once
 
 #include "TConnectionEvents.h"
+#include "TFavoritesModel.h"
 #include "TFolderListing.h"
 #include "TFolderScanner.h"
 #include "THistory.h"
+#include "THistoryModel.h"
 #include "TQVRDElementList.h"
 #include "TServerTreeModel.h"
 #include "TTagsTreeModel.h"
@@ -79,6 +81,9 @@ public:
     std::unique_ptr<TQVRDElementList> List;
     TServerTreeModel Tree;
     TTagsTreeModel Tags;
+    TFavoritesModel Favorites;
+    /// The history list the window shows, grouped by day.
+    THistoryModel HistoryList{Dates, Options};
     std::unique_ptr<TIniFile> Store;
     std::unique_ptr<TIniFile> Layout;
     std::unique_ptr<TQVSettings> Settings;

@@ -62,9 +62,13 @@ QList<TNamedPath> THistory::loadedOnly(const QList<TNamedPath>& entries) const
     return kept;
 }
 
-void THistory::PrepareSave()
+void THistory::PrepareSave(QList<TNamedPath> favorites)
 {
-    m_settings.Favorites = loadedOnly(m_settings.Favorites);
+    m_settings.Favorites.clear();
+    for (const TNamedPath& entry : favorites) {
+        if (const TQVRDElement* e = m_list.FindByFileName(entry.Path))
+            m_settings.Favorites.append({e->Name(), entry.Path});
+    }
     m_settings.LastEditFiles = loadedOnly(m_settings.LastEditFiles);
     m_settings.RecentFiles = m_list.RecentFiles;
     m_list.SortByLastUsed();

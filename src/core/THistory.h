@@ -30,9 +30,10 @@ public:
     void FillRecentEditsFromRecentFiles();
     /// The recent edits, most recent first.
     const QList<TNamedPath>& RecentEdits() const { return m_settings.LastEditFiles; }
-    /// Brings the records up to date with the run: favorites and recent edits of connections that are loaded,
-    /// the last-used days, the recent connections.
-    void PrepareSave();
+    /// Brings the records up to date with the run: the favorites (in list order) and recent edits of
+    /// connections that are loaded, each favorite under its connection's name, the last-used days, the recent
+    /// connections.
+    void PrepareSave(QList<TNamedPath> favorites);
 
 private:
     QList<TNamedPath> loadedOnly(const QList<TNamedPath>& entries) const;

@@ -1,7 +1,5 @@
 #include "TQVRDElementList.h"
 
-#include "support/TDateFormat.h"
-
 #include <algorithm>
 
 TQVRDElementList::TQVRDElementList() = default;
@@ -119,21 +117,34 @@ void TQVRDElementList::SortByLastUsed()
     m_sortedByLastUsed = true;
 }
 
-QList<THistoryGroup> TQVRDElementList::FillHistoryList(const TDateFormat& dates)
+QList<THistoryGroup> TQVRDElementList::FillHistoryList()
 {
     if (!m_sortedByLastUsed)
         SortByLastUsed();
+    // Runs on every status update: one pass, and a day's group found without a search in the common case of
+    // neighbours used the same day.
     QList<THistoryGroup> groups;
+    QHash<qint64, qsizetype> groupOfDay;
+    qint64 lastDay = 0;
+    qsizetype lastGroup = -1;
     for (auto it = m_items.rbegin(); it != m_items.rend(); ++it) {
         TQVRDElement* e = it->get();
         if (!e->LastUsed.isValid())
             continue;
-        const QString header = dates.formatShortDate(e->LastUsed.date());
-        auto group = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.Header == header; });
-        if (group == groups.end())
-            group = groups.insert(groups.end(), THistoryGroup{header, {}});
-        group->Elements.append(e);
+        const QDate date = e->LastUsed.date();
+        const qint64 day = date.toJulianDay();
+        if (lastGroup < 0 || day != lastDay) {
+            auto found = groupOfDay.constFind(day);
+            if (found == groupOfDay.cend()) {
+                found = groupOfDay.insert(day, groups.size());
+                groups.append(THistoryGroup{date, {}});
+            }
+            lastDay = day;
+            lastGroup = *found;
+        }
+        groups[lastGroup].Elements.append(e);
     }
+    std::stable_sort(groups.begin(), groups.end(), [](const auto& a, const auto& b) { return a.Day > b.Day; });
     return groups;
 }
 

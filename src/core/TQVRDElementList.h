@@ -11,12 +11,10 @@
 #include <memory>
 #include <vector>
 
-class TDateFormat;
-
-/// One day of the history list: its header and the elements used that day.
+/// One day of the history list and the elements last used that day.
 struct THistoryGroup
 {
-    QString Header;
+    QDate Day;
     QList<TQVRDElement*> Elements;
 };
 
@@ -56,9 +54,10 @@ public:
 
     /// Orders the elements by the calendar day of their last use, oldest (and never used) first.
     void SortByLastUsed();
-    /// The history: one group per day, most recent day first, elements never used left out.
-    /// Sorts the list first unless it was sorted before.
-    QList<THistoryGroup> FillHistoryList(const TDateFormat& dates);
+    /// The history: one group per day, most recent day first, elements never used left out. Within a day the
+    /// elements come in reverse list order. Sorts the list first unless it was sorted before, so an element
+    /// used later in the run keeps its place in the list but joins the group of its new day.
+    QList<THistoryGroup> FillHistoryList();
 
     /// Every tag of every element in list order, duplicates kept.
     const QStringList& CollectTags();

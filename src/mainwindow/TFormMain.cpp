@@ -10,10 +10,15 @@
 #include "mainwindow/editor/TConnectionSettingsPanel.h"
 #include "mainwindow/editor/TFormServerAdd.h"
 #include "mainwindow/editor/TSettingsPanelCommands.h"
+#include "mainwindow/favorites/TFavoritesPane.h"
+#include "mainwindow/favorites/THistoryPane.h"
+#include "mainwindow/favorites/TQuickListReactions.h"
 #include "mainwindow/favorites/TRecentPane.h"
 #include "mainwindow/log/TLogView.h"
 #include "mainwindow/overview/TFrameOverview.h"
 #include "mainwindow/servers/TFolderCommands.h"
+#include "mainwindow/servers/TFormFolder.h"
+#include "mainwindow/servers/TServerCommands.h"
 #include "mainwindow/servers/TServerSearch.h"
 #include "mainwindow/servers/TServerTreeView.h"
 #include "mainwindow/servers/TTreeCaptions.h"
@@ -33,7 +38,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTreeView>
@@ -51,10 +56,10 @@ TFormMain::TFormMain(const TQVAppInfo& appInfo, IPrompt& prompt, TClientFactory 
     resize(980, 724 + 156);
     m_ribbon = new TRibbon;
     setMenuWidget(m_ribbon);
-    auto* menus = new TMainMenus(*m_actions, *m_ribbon, this);
+    m_menus = new TMainMenus(*m_actions, *m_ribbon, this);
     buildPanes();
-    menus->AttachServerPopup(*m_tree);
-    menus->AttachOverviewPopup(*m_overview);
+    m_menus->AttachServerPopup(*m_tree);
+    m_menus->AttachOverviewPopup(*m_overview);
     m_tray = new TTrayIcon(windowIcon(), this);
     m_tray->SetHint(appInfo.ProductName());
     m_tray->ShowAction()->setIcon(m_images->Icon(TImageList::WindowShow));
@@ -91,8 +96,10 @@ void TFormMain::shutDown()
 
 void TFormMain::buildPanes()
 {
-    m_favorites = new QListWidget;
-    m_history = new QListWidget;
+    m_favorites = new QListView;
+    m_favorites->setObjectName(QStringLiteral("ListViewFav"));
+    m_history = new QListView;
+    m_history->setObjectName(QStringLiteral("lvwHistory"));
     m_searchBox = new QLineEdit;
     m_searchBox->setObjectName(QStringLiteral("bteServer"));
     m_searchBox->setPlaceholderText(QStringLiteral("Look for"));
@@ -156,6 +163,12 @@ void TFormMain::buildControllers(TClientFactory clientFactory)
     m_refresh = new TTreeRefresh(services, this);
     m_folders = new TFolderCommands(services, *m_refresh, this);
     m_recent = new TRecentPane(services, *m_ribbon, this);
+    m_servers =
+        new TServerCommands(services, *m_refresh, *m_serverDialog, *new TFormFolder(*m_images, this), *m_recent, this);
+    m_favoritesPane = new TFavoritesPane(services, *m_favorites, *m_menus->AttachFavoritesPopup(*m_favorites),
+                                         *m_serverPane, 1, *m_status, this);
+    m_historyPane =
+        new THistoryPane(services, *m_history, *m_menus->AttachHistoryPopup(*m_history), *m_serverPane, 1, this);
     m_editing = new TSettingsPanelCommands(services, *m_settingsPanel, *m_serverDialog, *m_overview, *m_recent,
                                            *m_splitter, this);
     m_sessionPages = new TSessionPages(services, *m_pages, *m_tray, std::move(clientFactory), this);
@@ -168,6 +181,11 @@ void TFormMain::buildControllers(TClientFactory clientFactory)
                             this);
 
     connect(m_recent, &TRecentPane::chosen, m_sessions, &TSessionCommands::SelectAndConnectOrShow);
+    connect(&m_favoritesPane->Reactions(), &TQuickListReactions::chosen, m_sessions,
+            &TSessionCommands::SelectAndConnectOrShow);
+    connect(&m_historyPane->Reactions(), &TQuickListReactions::chosen, m_sessions,
+            &TSessionCommands::SelectAndConnectOrShow);
+    connect(m_status, &TStatusUpdater::statusUpdated, m_historyPane, &THistoryPane::RebuildHistory);
     connect(m_actions->acClose, &QAction::triggered, this, &QWidget::close);
     connect(m_tray, &TTrayIcon::showRequested, this, [this] {
         showNormal();

@@ -12,18 +12,22 @@
 
 class IPrompt;
 class QLineEdit;
-class QListWidget;
+class QListView;
 class QSplitter;
 class QTabWidget;
 class TAppCore;
 class TConnectionSettingsPanel;
+class TFavoritesPane;
 class TFolderCommands;
+class TServerCommands;
 class TFormServerAdd;
 class TFormSplash;
 class TFrameOverview;
+class THistoryPane;
 class TImageList;
 class TLogView;
 class TMainActions;
+class TMainMenus;
 class TNavBar;
 class TQVAppInfo;
 class TRecentPane;
@@ -68,8 +72,13 @@ public:
     TStatusUpdater& Status() { return *m_status; }
     TTreeRefresh& Refresh() { return *m_refresh; }
     TFolderCommands& Folders() { return *m_folders; }
+    TServerCommands& Servers() { return *m_servers; }
     TSettingsPanelCommands& Editing() { return *m_editing; }
     TRecentPane& Recent() { return *m_recent; }
+    TFavoritesPane& FavoritesPane() { return *m_favoritesPane; }
+    THistoryPane& HistoryPane() { return *m_historyPane; }
+    QListView& FavoritesList() { return *m_favorites; }
+    QListView& HistoryView() { return *m_history; }
     TViewState& View() { return *m_view; }
     TSessionCommands& Sessions() { return *m_sessions; }
     TSessionPages& SessionPages() { return *m_sessionPages; }
@@ -92,10 +101,11 @@ private:
     std::unique_ptr<TAppCore> m_core;
     TMainActions* m_actions;
     TRibbon* m_ribbon;
+    TMainMenus* m_menus;
     TNavBar* m_navigation;
     TNavBar* m_serverPane;
-    QListWidget* m_favorites;
-    QListWidget* m_history;
+    QListView* m_favorites;
+    QListView* m_history;
     QLineEdit* m_searchBox;
     TServerTreeView* m_tree;
     TServerSearch* m_search;
@@ -114,7 +124,10 @@ private:
     TTreeCaptions* m_captions;
     TTreeRefresh* m_refresh;
     TFolderCommands* m_folders;
+    TServerCommands* m_servers;
     TRecentPane* m_recent;
+    TFavoritesPane* m_favoritesPane;
+    THistoryPane* m_historyPane;
     TSettingsPanelCommands* m_editing;
     TSessionPages* m_sessionPages;
     TSessionCommands* m_sessions;

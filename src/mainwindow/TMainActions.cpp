@@ -18,19 +18,28 @@ TMainActions::TMainActions(const TImageList& images, QObject* parent)
     acServerRunGroup = make("acServerRunGroup", QStringLiteral("Connect to all"), TImageList::Connecting1);
     acFullscreen = make("acFullscreen", QStringLiteral("Fullscreen"), TImageList::Fullscreen);
 
-    acServerAdd = make("acServerAdd", QStringLiteral("Add Server"), TImageList::ServerAdd, false);
+    acServerAdd = make("acServerAdd", QStringLiteral("Add Server"), TImageList::ServerAdd);
     acServerEdit = make("acServerEdit", QStringLiteral("Edit Server"), TImageList::ServerSelected);
-    acServerDel = make("acServerDel", QStringLiteral("Delete Server"), TImageList::ServerDelete, false);
-    acServerDuplicate =
-        make("acServerDuplicate", QStringLiteral("Duplicate Server"), TImageList::ServerDuplicate, false);
-    acGroupAdd = make("acGroupAdd", QStringLiteral("Add Folder"), TImageList::FolderAdd, false);
-    acGroupRen = make("acGroupRen", QStringLiteral("Rename Folder"), TImageList::FolderRename, false);
-    acGroupDel = make("acGroupDel", QStringLiteral("Delete Folder"), TImageList::FolderDelete, false);
-    acExplorer = make("acExplorer", QStringLiteral("Windows Explorer"), TImageList::FolderOpen, false);
+    acServerDel = make("acServerDel", QStringLiteral("Delete Server"), TImageList::ServerDelete);
+    acServerDuplicate = make("acServerDuplicate", QStringLiteral("Duplicate Server"), TImageList::ServerDuplicate);
+    acGroupAdd = make("acGroupAdd", QStringLiteral("Add Folder"), TImageList::FolderAdd);
+    acGroupRen = make("acGroupRen", QStringLiteral("Rename Folder"), TImageList::FolderRename);
+    acGroupDel = make("acGroupDel", QStringLiteral("Delete Folder"), TImageList::FolderDelete);
+    acExplorer = make("acExplorer", QStringLiteral("Windows Explorer"), TImageList::FolderOpen);
     acExplorer->setToolTip(QStringLiteral("Explorer"));
-    acRDS = make("acRDS", QStringLiteral("Remote Desktop"), TImageList::RemoteDesktop, false);
-    acFavAdd = make("acFavAdd", QStringLiteral("Add to favorites"), TImageList::FavoriteAdd, false);
-    acFavRemove = make("acFavRemove", QStringLiteral("Remove from favorites"), TImageList::FavoriteRemove, false);
+    acRDS = make("acRDS", QStringLiteral("Remote Desktop"), TImageList::RemoteDesktop);
+    acFavAdd = make("acFavAdd", QStringLiteral("Add to favorites"), TImageList::FavoriteAdd);
+    acFavRemove = make("acFavRemove", QStringLiteral("Remove from favorites"), TImageList::FavoriteRemove);
+    pomFavMoveup = make("pomFavMoveup", QStringLiteral("move up"), TImageList::MoveUp);
+    pomFavMovedown = make("pomFavMovedown", QStringLiteral("move down"), TImageList::MoveDown);
+    acHistoryRemove = make("acHistoryRemove", QStringLiteral("Remove from List"), TImageList::FavoriteRemove);
+
+    Adress1 = make("Adress1", QStringLiteral("Address"));
+    Caption1 = make("Caption1", QStringLiteral("Caption"));
+    Description1 = make("Description1", QStringLiteral("Description"));
+    Domain1 = make("Domain1", QStringLiteral("Domain"));
+    Name1 = make("Name1", QStringLiteral("Name"));
+    Username1 = make("Username1", QStringLiteral("Username"));
 
     acRefresh = make("acRefresh", QStringLiteral("Refresh"), TImageList::FolderOpen);
     acRefresh->setShortcut(Qt::Key_F5);
@@ -80,4 +89,9 @@ QAction* TMainActions::make(const char* name, const QString& caption, int image,
 QList<QAction*> TMainActions::WorkingSizeCommands() const
 {
     return {ac640_480, ac600_800, ac768_1024, ac1024_1280};
+}
+
+QList<QAction*> TMainActions::ValueToClipboardCommands() const
+{
+    return {Adress1, Caption1, Description1, Domain1, Name1, Username1};
 }

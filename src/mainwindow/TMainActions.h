@@ -33,6 +33,16 @@ public:
     QAction* acRDS;
     QAction* acFavAdd;
     QAction* acFavRemove;
+    // "Value to clipboard"
+    QAction* Adress1;
+    QAction* Caption1;
+    QAction* Description1;
+    QAction* Domain1;
+    QAction* Name1;
+    QAction* Username1;
+    QAction* pomFavMoveup;
+    QAction* pomFavMovedown;
+    QAction* acHistoryRemove;
     // View
     QAction* acRefresh;
     QAction* acMiniView;
@@ -55,6 +65,8 @@ public:
     QAction* acClose;
 
     QList<QAction*> WorkingSizeCommands() const;
+    /// The items of "Value to clipboard", in their menu's order.
+    QList<QAction*> ValueToClipboardCommands() const;
     /// One command per colour scheme, in the order of `TRibbon::ColorSchemes`; its data is the scheme's name.
     const QList<QAction*>& ColorSchemeCommands() const { return m_schemes; }
 

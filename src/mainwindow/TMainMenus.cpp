@@ -5,6 +5,7 @@
 #include "mainwindow/servers/TServerTreeView.h"
 #include "mainwindow/widgets/TRibbon.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QMenu>
 
@@ -77,12 +78,15 @@ QMenu* TMainMenus::AttachServerPopup(TServerTreeView& tree)
     TMainActions& a = m_actions;
     auto* popup = new QMenu(m_window);
     popup->setObjectName(QStringLiteral("pomServer"));
+    auto* values = new QMenu(QStringLiteral("Value to clipboard"), popup);
+    values->setObjectName(QStringLiteral("ValueToClipboard1"));
+    values->addActions(a.ValueToClipboardCommands());
     const QList<QAction*> sections[] = {
         {a.acServerConnect, a.acServerConnectNewWindow, a.acServerDisconnect, a.acServerRunGroup},
         {a.acServerAdd, a.acServerEdit, a.acServerDel, a.acServerDuplicate},
         {a.acGroupAdd, a.acGroupRen, a.acGroupDel},
         {a.acFavAdd},
-        {a.acAjustClientArea, a.acFullscreen, a.acExplorer},
+        {a.acAjustClientArea, a.acFullscreen, a.acExplorer, values->menuAction()},
         {a.acFullExpand, a.acFullCollapse},
     };
     for (const QList<QAction*>& section : sections) {
@@ -112,5 +116,35 @@ QMenu* TMainMenus::AttachOverviewPopup(TFrameOverview& overview)
                                                              : QStringLiteral("Edit Server"));
     });
     connect(&overview, &TFrameOverview::popupRequested, popup, [popup](const QPoint& at) { popup->popup(at); });
+    return popup;
+}
+
+QMenu* TMainMenus::AttachFavoritesPopup(QAbstractItemView& list)
+{
+    TMainActions& a = m_actions;
+    return attachListPopup("pomFav",
+                           {{a.acServerConnect, a.acServerConnectNewWindow, a.acServerDisconnect},
+                            {a.acFavRemove},
+                            {a.pomFavMoveup, a.pomFavMovedown}},
+                           list);
+}
+
+QMenu* TMainMenus::AttachHistoryPopup(QAbstractItemView& list)
+{
+    return attachListPopup("pomHistory", {{m_actions.acHistoryRemove}}, list);
+}
+
+QMenu* TMainMenus::attachListPopup(const char* name, const QList<QList<QAction*>>& sections, QAbstractItemView& list)
+{
+    auto* popup = new QMenu(m_window);
+    popup->setObjectName(QLatin1String(name));
+    for (const QList<QAction*>& section : sections) {
+        if (!popup->isEmpty())
+            popup->addSeparator();
+        popup->addActions(section);
+    }
+    list.setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(&list, &QWidget::customContextMenuRequested, popup,
+            [popup, &list](const QPoint& at) { popup->popup(list.viewport()->mapToGlobal(at)); });
     return popup;
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 
+class QAbstractItemView;
+class QAction;
 class QMenu;
 class QWidget;
 class TFrameOverview;
@@ -22,9 +25,15 @@ public:
     QMenu* AttachServerPopup(TServerTreeView& tree);
     /// The overview's popup, with "Edit Server" or "Edit Servers" after the number of selected rows.
     QMenu* AttachOverviewPopup(TFrameOverview& overview);
+    /// The favorites list's popup; its commands act on the entry selected in the list, or on the tree's
+    /// server, which follows that entry.
+    QMenu* AttachFavoritesPopup(QAbstractItemView& list);
+    QMenu* AttachHistoryPopup(QAbstractItemView& list);
 
 private:
     void buildRibbon();
+    /// A popup of `sections` (separated) for a list, opened where the list asks for its context menu.
+    QMenu* attachListPopup(const char* name, const QList<QList<QAction*>>& sections, QAbstractItemView& list);
 
     TMainActions& m_actions;
     TRibbon& m_ribbon;

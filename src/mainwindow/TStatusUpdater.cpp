@@ -72,6 +72,7 @@ void TStatusUpdater::UpdateStatus()
         selection.Connected = e->Connected;
         selection.Connecting = e->Connecting;
         selection.ConnectTimeText = e->ConnectTimeText;
+        selection.IsFavorite = core.Favorites.RowOf(*e) >= 0;
     }
     const TCommandStates states = TCommandStates::For(selection);
     const TMainActions& a = m_services.Actions;
@@ -99,6 +100,7 @@ void TStatusUpdater::UpdateStatus()
     m_tray.SetHint(TCommandStates::TrayHint(core.AppInfo.ProductName(), core.List->ConnectedCount()));
     if (m_window.isVisible())
         m_window.statusBar()->setVisible(!core.Options.HideStatusbar);
+    Q_EMIT statusUpdated();
 }
 
 QString TStatusUpdater::ConnectTimePanelText() const

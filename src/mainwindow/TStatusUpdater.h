@@ -25,6 +25,10 @@ public:
     bool ConnectTimePanelVisible() const;
     QString PathPanelText() const;
 
+Q_SIGNALS:
+    /// Every `UpdateStatus` ends with this: the lists that follow the connections' state catch up.
+    void statusUpdated();
+
 private:
     void TreeViewRDPChange();
     /// The window title and the path panel for the selected node.

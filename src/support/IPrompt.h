@@ -17,4 +17,6 @@ public:
     virtual QString ChooseFile(const QString& start) = 0;
     /// A folder chosen by the user, starting at `start`; empty when cancelled.
     virtual QString ChooseDirectory(const QString& caption, const QString& start) = 0;
+    /// One line of text, proposed as `value`; empty when cancelled.
+    virtual QString AskText(const QString& caption, const QString& label, const QString& value) = 0;
 };

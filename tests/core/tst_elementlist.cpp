@@ -1,5 +1,4 @@
 #include "core/TQVRDElementList.h"
-#include "support/TDateFormat.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -118,35 +117,43 @@ private Q_SLOTS:
 
     void historyGroupsByDay()
     {
-        const TDateFormat dates(QLocale::c());
         TQVRDElementList list;
         TQVRDElement* never = list.Add(record("/never.rdp"));
         TQVRDElement* morning = list.Add(record("/morning.rdp"));
         TQVRDElement* old = list.Add(record("/old.rdp"));
         TQVRDElement* evening = list.Add(record("/evening.rdp"));
+        TQVRDElement* older = list.Add(record("/older.rdp"));
         Q_UNUSED(never);
         morning->LastUsed = QDateTime(QDate(2026, 12, 10), QTime(9, 0));
         evening->LastUsed = QDateTime(QDate(2026, 12, 10), QTime(17, 0));
         old->LastUsed = QDateTime(QDate(2026, 1, 5), QTime(12, 0));
+        older->LastUsed = QDateTime(QDate(2025, 6, 1), QTime(12, 0));
 
-        const QList<THistoryGroup> groups = list.FillHistoryList(dates);
+        const QList<THistoryGroup> groups = list.FillHistoryList();
         QVERIFY(list.SortedByLastUsed());
-        QCOMPARE(groups.size(), 2);
-        QCOMPARE(groups[0].Header, dates.formatShortDate(QDate(2026, 12, 10)));
-        QCOMPARE(groups[0].Elements.size(), 2);
+        QCOMPARE(groups.size(), 3);
+        QCOMPARE(groups[0].Day, QDate(2026, 12, 10));
+        QCOMPARE(groups[0].Elements, (QList<TQVRDElement*>{evening, morning}));
         QCOMPARE(groups[1].Elements, QList<TQVRDElement*>{old});
+        QCOMPARE(groups[2].Elements, QList<TQVRDElement*>{older});
 
-        // Later changes do not reorder until the next explicit sort.
+        // Used again later in the run: the list keeps its order, but the day's group goes to the top and the
+        // day it left behind is gone once it is empty.
         old->LastUsed = QDateTime(QDate(2026, 12, 11), QTime(8, 0));
-        const QList<THistoryGroup> again = list.FillHistoryList(dates);
-        QCOMPARE(again.last().Elements, QList<TQVRDElement*>{old});
+        evening->LastUsed = QDateTime(QDate(2026, 12, 11), QTime(9, 0));
+        const QList<THistoryGroup> again = list.FillHistoryList();
+        QCOMPARE(again.size(), 3);
+        QCOMPARE(again[0].Day, QDate(2026, 12, 11));
+        QCOMPARE(again[0].Elements, (QList<TQVRDElement*>{evening, old}));
+        QCOMPARE(again[1].Elements, QList<TQVRDElement*>{morning});
+        QCOMPARE(again[2].Elements, QList<TQVRDElement*>{older});
     }
 
     void noHistoryNoGroups()
     {
         TQVRDElementList list;
         list.Add(record("/a.rdp"));
-        QVERIFY(list.FillHistoryList(TDateFormat(QLocale::c())).isEmpty());
+        QVERIFY(list.FillHistoryList().isEmpty());
     }
 
     void collectTagsKeepsDuplicatesInListOrder()

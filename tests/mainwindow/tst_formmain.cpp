@@ -62,8 +62,8 @@ private Q_SLOTS:
             TFormMain& window = f.Open();
             f.Trigger("blbBlack");
             f.Core().LogEvents.SetEntries({{"Connected", false}});
-            f.Core().Settings->Favorites = {{"[PROD] web", f.Root() + "Prod/web.rdp"},
-                                            {"web", f.Root() + "Lab/web.rdp"}};
+            for (const char* file : {"Prod/web.rdp", "Lab/web.rdp"})
+                QVERIFY(f.Core().Favorites.Add(*f.Core().List->FindByFileName(f.Root() + file), QLatin1String(file)));
             f.Core().Settings->Export.Separator = QStringLiteral(",");
             f.Core().List->RecentFiles = {f.Root() + "Prod/web.rdp"};
             f.Window().Recent().PutRecentEdit(*f.Core().List->FindByFileName(f.Root() + "Lab/web.rdp"));
@@ -92,7 +92,7 @@ private Q_SLOTS:
         TFormMain& again = f.Open();
         QCOMPARE(again.Ribbon().ColorScheme(), QStringLiteral("Black"));
         QVERIFY(!f.Core().LogEvents.IsEventLogged("Connected"));
-        QCOMPARE(f.Core().Settings->Favorites.size(), 2);
+        QCOMPARE(f.Core().Favorites.rowCount(), 2);
         QCOMPARE(f.Core().List->RecentFiles, QStringList{f.Root() + "Prod/web.rdp"});
         again.close();
     }

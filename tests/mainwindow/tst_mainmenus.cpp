@@ -21,8 +21,10 @@ private Q_SLOTS:
         for (const TRibbonGroup* group : window.Ribbon().findChildren<TRibbonGroup*>())
             reachable += group->Actions();
         reachable += window.Ribbon().ApplicationMenu()->actions();
-        for (const char* popup : {"pomServer", "pomOverview"})
-            reachable += window.findChild<QMenu*>(popup)->actions();
+        for (const char* popup : {"pomServer", "pomOverview", "pomFav", "pomHistory"}) {
+            for (QAction* item : window.findChild<QMenu*>(popup)->actions())
+                reachable += item->menu() ? item->menu()->actions() : QList<QAction*>{item};
+        }
         // Commands whose behaviour comes later get their places with it; one without a caption is reached
         // by keys and double clicks only.
         for (const QAction* action : window.Actions().findChildren<QAction*>()) {

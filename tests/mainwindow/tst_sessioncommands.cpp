@@ -1,3 +1,4 @@
+#include "TViewInput.h"
 #include "TWindowFixture.h"
 #include "mainwindow/TServerSelection.h"
 #include "mainwindow/log/TLogView.h"
@@ -19,15 +20,6 @@ class TestSessionCommands : public QObject
     Q_OBJECT
 
 private:
-    /// A double click as the platform delivers it: through the window, so that Qt pairs the clicks itself.
-    static void doubleClick(QAbstractItemView& view, const QModelIndex& index)
-    {
-        QWidget* viewport = view.viewport();
-        const QPoint at = viewport->mapTo(viewport->window(), view.visualRect(index).center());
-        QWindow* window = viewport->window()->windowHandle();
-        QTest::mouseClick(window, Qt::LeftButton, {}, at);
-        QTest::mouseDClick(window, Qt::LeftButton, {}, at);
-    }
     static TFakeRdpClient* clientOf(TWindowFixture& f, const QString& name)
     {
         const TElementSession* session = TSessionPages::ExistingSession(*f.Element(name));
@@ -57,10 +49,10 @@ private Q_SLOTS:
         QCOMPARE(clientOf(f, "db")->ConnectCalls, 2);
 
         // A double click connects a server; on a folder it only opens or closes the folder.
-        doubleClick(tree, f.Node("/Prod/web"));
+        TViewInput::DoubleClick(tree, f.Node("/Prod/web"));
         QVERIFY(clientOf(f, "web"));
         clientOf(f, "web")->Emit(TClientEvent::Disconnected, 516);
-        doubleClick(tree, f.Node("/Prod"));
+        TViewInput::DoubleClick(tree, f.Node("/Prod"));
         QCOMPARE(clientOf(f, "web")->ConnectCalls, 1);
         QCOMPARE(f.Clients.size(), 2);
 
@@ -70,7 +62,7 @@ private Q_SLOTS:
         int row = 0;
         while (f.Core().Log.Entries().at(row).Server != "web")
             ++row;
-        doubleClick(*log, f.Core().Log.index(row, 2));
+        TViewInput::DoubleClick(*log, f.Core().Log.index(row, 2));
         QCOMPARE(tree.currentIndex().data().toString(), QStringLiteral("web"));
         QCOMPARE(clientOf(f, "web")->ConnectCalls, 2);
         window.close();
@@ -85,7 +77,7 @@ private Q_SLOTS:
         f.Trigger("acServerConnect");
         clientOf(f, "a")->Emit(TClientEvent::Connected);
         window.Pages().setCurrentIndex(0);
-        doubleClick(window.ServerTree(), f.Node("/a"));
+        TViewInput::DoubleClick(window.ServerTree(), f.Node("/a"));
         QCOMPARE(window.Pages().currentIndex(), f.TabOf("a"));
         QCOMPARE(clientOf(f, "a")->ConnectCalls, 1);
         window.close();

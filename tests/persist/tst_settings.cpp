@@ -60,7 +60,7 @@ struct Session
     }
     TStatus save(IWindowSettings* window)
     {
-        history.PrepareSave();
+        history.PrepareSave(settings.Favorites);
         return settings.SaveSettings(window);
     }
 };

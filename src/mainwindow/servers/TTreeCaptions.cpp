@@ -19,15 +19,21 @@ TTreeCaptions::TTreeCaptions(const TGuiServices& services, QWidget& window, QObj
 
 void TTreeCaptions::SetServerListCaption()
 {
-    const TAppCore& core = m_services.Core;
+    TAppCore& core = m_services.Core;
     if (!core.Ready() || !core.List)
         return;
     for (int i = 0; i < core.List->Count(); ++i)
         updateCaption(core.List->At(i));
+    // The history's captions are made as its rows are shown.
+    core.HistoryList.CaptionsChanged();
 }
 
 void TTreeCaptions::updateCaption(TQVRDElement* element)
 {
-    const QString& pattern = m_services.Core.Options.ServerListCaption;
-    m_services.Selection.SelectServerNode(element, false, -1, -1, TServerTreeModel::MakeCaption(pattern, *element));
+    TAppCore& core = m_services.Core;
+    const TOptions& options = core.Options;
+    m_services.Selection.SelectServerNode(element, false, -1, -1,
+                                          TServerTreeModel::MakeCaption(options.ServerListCaption, *element));
+    if (core.Favorites.RowOf(*element) >= 0)
+        core.Favorites.SetCaption(*element, TServerTreeModel::MakeCaption(options.FavCaption, *element));
 }

@@ -7,8 +7,8 @@
 class QWidget;
 class TQVRDElement;
 
-/// The server nodes' captions made from the caption template, kept up to date as connections change and
-/// the tree is rebuilt.
+/// The captions of the server nodes, favorites and history entries made from their templates, kept up to date
+/// as connections change and the tree is rebuilt.
 class TTreeCaptions : public QObject
 {
     Q_OBJECT

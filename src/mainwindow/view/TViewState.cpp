@@ -12,7 +12,7 @@
 #include "support/IPrompt.h"
 
 #include <QAction>
-#include <QListWidget>
+#include <QListView>
 #include <QMainWindow>
 #include <QSplitter>
 #include <QTabWidget>

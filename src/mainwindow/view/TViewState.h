@@ -6,7 +6,7 @@
 #include <QObject>
 #include <QSize>
 
-class QListWidget;
+class QListView;
 class QMainWindow;
 class QSplitter;
 class QTabWidget;
@@ -24,7 +24,7 @@ struct TViewWidgets
     TRibbon& Ribbon;
     TNavBar& Navigation;
     TNavBar& ServerPane;
-    QListWidget& Favorites;
+    QListView& Favorites;
     QWidget& SearchStrip;
     QSplitter& Splitter;
     QTabWidget& Pages;

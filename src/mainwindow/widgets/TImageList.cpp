@@ -35,6 +35,8 @@ constexpr Picture kPictures[] = {
     {TImageList::LogError, "log-error"},
     {TImageList::LogStart, "log-start"},
     {TImageList::LogStop, "log-stop"},
+    {TImageList::MoveUp, "move-up"},
+    {TImageList::MoveDown, "move-down"},
     {TImageList::Fullscreen, "fullscreen"},
     {TImageList::ServerDuplicate, "server-duplicate"},
     {TImageList::ServerConnected, "server-connected"},

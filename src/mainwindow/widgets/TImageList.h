@@ -34,6 +34,8 @@ public:
         LogError = 45,
         LogStart = 46,
         LogStop = 47,
+        MoveUp = 54,
+        MoveDown = 55,
         Fullscreen = 56,
         ServerDuplicate = 57,
         ServerConnected = 59,

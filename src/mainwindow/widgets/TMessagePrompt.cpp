@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 
 void TMessagePrompt::ShowMessage(const QString& text, Kind kind)
@@ -18,7 +20,7 @@ void TMessagePrompt::ShowMessage(const QString& text, Kind kind)
         QMessageBox::critical(m_parent, title, text);
         break;
     case Kind::Question:
-        QMessageBox::question(m_parent, title, text, QMessageBox::Ok);
+        QMessageBox::question(m_parent, title, text, QMessageBox::StandardButtons(QMessageBox::Ok));
         break;
     }
 }
@@ -40,4 +42,16 @@ QString TMessagePrompt::ChooseFile(const QString& start)
 QString TMessagePrompt::ChooseDirectory(const QString& caption, const QString& start)
 {
     return QFileDialog::getExistingDirectory(m_parent, caption, start);
+}
+
+QString TMessagePrompt::AskText(const QString& caption, const QString& label, const QString& value)
+{
+    QInputDialog dialog(m_parent);
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(label);
+    dialog.setTextValue(value);
+    // Wide enough for the caption and a host name with its port; the dialog's layout follows its field.
+    if (auto* field = dialog.findChild<QLineEdit*>())
+        field->setMinimumWidth(320);
+    return dialog.exec() == QDialog::Accepted ? dialog.textValue() : QString();
 }

@@ -17,6 +17,7 @@ public:
     bool Confirm(const QString& caption, const QString& text, Kind kind = Kind::Question) override;
     QString ChooseFile(const QString& start) override;
     QString ChooseDirectory(const QString& caption, const QString& start) override;
+    QString AskText(const QString& caption, const QString& label, const QString& value) override;
 
 private:
     QWidget* m_parent;

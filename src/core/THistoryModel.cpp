@@ -1,0 +1,186 @@
+#include "THistoryModel.h"
+
+#include "TQVRDElementList.h"
+#include "TServerTreeModel.h"
+#include "persist/TOptions.h"
+#include "support/TDateFormat.h"
+
+#include <QHash>
+#include <QSet>
+
+namespace {
+/// A row's identity across rebuilds: its element, or its day for a header.
+quintptr keyOf(const TQVRDElement* element, qint64 day)
+{
+    // Julian days are small even numbers apart from element addresses: tag them with the lowest bit.
+    return element ? quintptr(element) : (quintptr(day) << 1) | 1;
+}
+} // namespace
+
+THistoryModel::THistoryModel(const TDateFormat& dates, const TOptions& options, QObject* parent)
+    : QAbstractListModel(parent)
+    , m_dates(dates)
+    , m_options(options)
+{}
+
+int THistoryModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+QVariant THistoryModel::data(const QModelIndex& index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+        return {};
+    const Row& row = m_rows[size_t(index.row())];
+    if (!row.Element) {
+        switch (role) {
+        case Qt::DisplayRole:
+            return m_dates.formatShortDate(QDate::fromJulianDay(row.Day));
+        case HeaderRole:
+            return true;
+        default:
+            return {};
+        }
+    }
+    switch (role) {
+    case Qt::DisplayRole:
+        return TServerTreeModel::MakeCaption(m_options.HistoryCaption, *row.Element);
+    case Qt::ToolTipRole:
+    case PathRole:
+        return row.Element->RdpFile().FileName;
+    case TItemRoles::ImageIndex:
+    case TItemRoles::SelectedImageIndex:
+        return row.Element->ImageIndex;
+    case HeaderRole:
+        return false;
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags THistoryModel::flags(const QModelIndex& index) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+        return Qt::NoItemFlags;
+    return m_rows[size_t(index.row())].Element ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::ItemIsEnabled;
+}
+
+bool THistoryModel::Rebuild(TQVRDElementList& list)
+{
+    std::vector<Row> rows;
+    rows.reserve(m_rows.size() + 2);
+    for (const THistoryGroup& group : list.FillHistoryList()) {
+        rows.push_back({nullptr, group.Day.toJulianDay()});
+        for (TQVRDElement* e : group.Elements)
+            rows.push_back({e, 0});
+    }
+    if (rows == m_rows)
+        return false;
+    apply(std::move(rows));
+    return true;
+}
+
+void THistoryModel::apply(std::vector<Row> rows)
+{
+    QSet<quintptr> wanted;
+    wanted.reserve(qsizetype(rows.size()));
+    for (const Row& row : rows)
+        wanted.insert(keyOf(row.Element, row.Day));
+
+    // Rows that are gone, in runs from the bottom so that the rows above keep their numbers.
+    for (int end = int(m_rows.size()) - 1; end >= 0;) {
+        if (wanted.contains(keyOf(m_rows[size_t(end)].Element, m_rows[size_t(end)].Day))) {
+            --end;
+            continue;
+        }
+        int first = end;
+        while (first > 0 && !wanted.contains(keyOf(m_rows[size_t(first - 1)].Element, m_rows[size_t(first - 1)].Day)))
+            --first;
+        beginRemoveRows({}, first, end);
+        m_rows.erase(m_rows.begin() + first, m_rows.begin() + end + 1);
+        endRemoveRows();
+        end = first - 1;
+    }
+
+    // The rows that stay, in their new order.
+    std::vector<Row> staying;
+    staying.reserve(m_rows.size());
+    QHash<quintptr, int> stayingAt;
+    stayingAt.reserve(qsizetype(m_rows.size()));
+    QSet<quintptr> kept;
+    kept.reserve(qsizetype(m_rows.size()));
+    for (const Row& row : m_rows)
+        kept.insert(keyOf(row.Element, row.Day));
+    for (const Row& row : rows) {
+        const quintptr key = keyOf(row.Element, row.Day);
+        if (kept.contains(key)) {
+            stayingAt.insert(key, int(staying.size()));
+            staying.push_back(row);
+        }
+    }
+    if (staying != m_rows) {
+        Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+        const QModelIndexList before = persistentIndexList();
+        QModelIndexList after;
+        after.reserve(before.size());
+        for (const QModelIndex& index : before) {
+            const Row& row = m_rows[size_t(index.row())];
+            after.append(this->index(stayingAt.value(keyOf(row.Element, row.Day)), index.column()));
+        }
+        m_rows = std::move(staying);
+        changePersistentIndexList(before, after);
+        Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    }
+
+    // The new rows, in runs from the top: the rows above each run are already those of the result.
+    for (int first = 0; first < int(rows.size());) {
+        if (kept.contains(keyOf(rows[size_t(first)].Element, rows[size_t(first)].Day))) {
+            ++first;
+            continue;
+        }
+        int last = first;
+        while (last + 1 < int(rows.size()) &&
+               !kept.contains(keyOf(rows[size_t(last + 1)].Element, rows[size_t(last + 1)].Day)))
+            ++last;
+        beginInsertRows({}, first, last);
+        m_rows.insert(m_rows.begin() + first, rows.begin() + first, rows.begin() + last + 1);
+        endInsertRows();
+        first = last + 1;
+    }
+}
+
+void THistoryModel::Clear()
+{
+    if (m_rows.empty())
+        return;
+    beginResetModel();
+    m_rows.clear();
+    endResetModel();
+}
+
+int THistoryModel::RowOf(const TQVRDElement* element) const
+{
+    if (!element)
+        return -1;
+    const auto found =
+        std::find_if(m_rows.cbegin(), m_rows.cend(), [element](const Row& r) { return r.Element == element; });
+    return found == m_rows.cend() ? -1 : int(found - m_rows.cbegin());
+}
+
+TQVRDElement* THistoryModel::ElementAt(int row) const
+{
+    return row >= 0 && row < int(m_rows.size()) ? m_rows[size_t(row)].Element : nullptr;
+}
+
+void THistoryModel::ElementChanged(const TQVRDElement* element)
+{
+    if (const int row = RowOf(element); row >= 0)
+        Q_EMIT dataChanged(index(row), index(row));
+}
+
+void THistoryModel::CaptionsChanged()
+{
+    if (!m_rows.empty())
+        Q_EMIT dataChanged(index(0), index(int(m_rows.size()) - 1), {Qt::DisplayRole});
+}

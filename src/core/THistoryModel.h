@@ -1,0 +1,63 @@
+#pragma once
+
+#include "support/TItemRoles.h"
+
+#include <QAbstractListModel>
+#include <QDate>
+
+#include <vector>
+
+class TDateFormat;
+class TOptions;
+class TQVRDElement;
+class TQVRDElementList;
+
+/// The history list: a header row per day, most recent first, each followed by the connections last used
+/// that day. Rebuilt on every status update, so a rebuild that finds the same rows changes nothing, and one
+/// that finds others removes, moves and inserts just those rows: views keep their selection and scroll
+/// position. Captions and pictures are read from the elements when shown.
+class THistoryModel : public QAbstractListModel
+{
+    Q_OBJECT
+
+public:
+    enum Role {
+        PathRole = TItemRoles::FirstCustom,
+        /// True on a day's header row.
+        HeaderRole,
+    };
+
+    THistoryModel(const TDateFormat& dates, const TOptions& options, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    /// Fills the rows from the last-used days of the list's elements; whether any row changed.
+    bool Rebuild(TQVRDElementList& list);
+    /// Drops every row (the elements are about to go).
+    void Clear();
+    /// The element's row; -1 when it has none.
+    int RowOf(const TQVRDElement* element) const;
+    /// The connection of an entry row; none for a header.
+    TQVRDElement* ElementAt(int row) const;
+    /// The element's caption or picture changed.
+    void ElementChanged(const TQVRDElement* element);
+    /// The caption template changed: every entry is shown anew.
+    void CaptionsChanged();
+
+private:
+    /// A header row carries its day and no element.
+    struct Row
+    {
+        TQVRDElement* Element = nullptr;
+        qint64 Day = 0;
+        friend bool operator==(const Row&, const Row&) = default;
+    };
+
+    void apply(std::vector<Row> rows);
+
+    const TDateFormat& m_dates;
+    const TOptions& m_options;
+    std::vector<Row> m_rows;
+};

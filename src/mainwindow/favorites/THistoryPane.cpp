@@ -1,0 +1,56 @@
+#include "mainwindow/favorites/THistoryPane.h"
+
+#include "core/TAppCore.h"
+#include "mainwindow/TMainActions.h"
+#include "mainwindow/favorites/THistoryDelegate.h"
+#include "mainwindow/favorites/TQuickListReactions.h"
+
+#include <QAction>
+#include <QListView>
+#include <QMenu>
+#include <QScrollBar>
+
+THistoryPane::THistoryPane(const TGuiServices& services, QListView& view, QMenu& popup, TNavBar& serverPane,
+                           int serverGroup, QObject* parent)
+    : QObject(parent)
+    , m_services(services)
+    , m_view(view)
+{
+    view.setModel(&services.Core.HistoryList);
+    view.setItemDelegate(new THistoryDelegate(services.Images, &view));
+    view.setSelectionMode(QAbstractItemView::SingleSelection);
+    // Ten thousand rows of one height are laid out without asking each for its size.
+    view.setUniformItemSizes(true);
+    m_reactions = new TQuickListReactions(
+        services, view, serverPane, serverGroup,
+        [this](const QModelIndex& index) { return m_services.Core.HistoryList.ElementAt(index.row()); }, this);
+    QAction* remove = services.Actions.acHistoryRemove;
+    connect(remove, &QAction::triggered, this, &THistoryPane::acHistoryRemoveExecute);
+    connect(&popup, &QMenu::aboutToShow, remove,
+            [this, remove] { remove->setEnabled(m_view.selectionModel()->hasSelection()); });
+}
+
+void THistoryPane::RebuildHistory()
+{
+    TAppCore& core = m_services.Core;
+    if (!core.Ready() || core.Closing() || !core.List)
+        return;
+    // A list scrolled down keeps showing the rows it showed; one at the top shows what comes on top.
+    const bool scrolled = m_view.verticalScrollBar()->value() > 0;
+    const QPersistentModelIndex top = scrolled ? m_view.indexAt(QPoint(1, 1)) : QModelIndex();
+    if (core.HistoryList.Rebuild(*core.List) && top.isValid())
+        m_view.scrollTo(top, QAbstractItemView::PositionAtTop);
+}
+
+void THistoryPane::acHistoryRemoveExecute()
+{
+    const QModelIndexList selected = m_view.selectionModel()->selectedRows();
+    if (selected.isEmpty())
+        return;
+    // The list is made from the last-used days: without its day the connection stays out of it, also after
+    // a restart.
+    if (TQVRDElement* e = m_services.Core.HistoryList.ElementAt(selected.first().row())) {
+        e->LastUsed = QDateTime();
+        RebuildHistory();
+    }
+}
