@@ -2,6 +2,7 @@
 
 #include "core/TRDPFile.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 
@@ -26,6 +27,17 @@ QStringList TBenchFixture::writeConnections(const QString& root, int count, int 
         paths.append(path);
     }
     return paths;
+}
+
+QByteArray TBenchFixture::historySection(const QStringList& paths, int days)
+{
+    QByteArray section = "[History]\r\n";
+    const QDate today = QDate::currentDate();
+    for (int i = 0; i < paths.size(); ++i) {
+        const QDate day = today.addDays(-1 - (i * 7919) % days); // spread, not in file order
+        section += paths[i].toUtf8() + '=' + day.toString(Qt::ISODate).toLatin1() + "\r\n";
+    }
+    return section;
 }
 
 qint64 TBenchFixture::readAllBytes(const QStringList& paths)

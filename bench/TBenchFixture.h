@@ -12,6 +12,8 @@
 namespace TBenchFixture {
 /// Writes `count` connection files spread over `folders` folders below `root`; returns their paths.
 QStringList writeConnections(const QString& root, int count, int folders);
+/// A settings file's "History" section giving each path a last-used day among the last `days` days.
+QByteArray historySection(const QStringList& paths, int days);
 /// Reads every file's bytes: the floor any loader pays.
 qint64 readAllBytes(const QStringList& paths);
 

@@ -27,12 +27,7 @@ int main(int argc, char* argv[])
     QTemporaryDir dir;
     const QString startDir = dir.path() + u'/';
     const QStringList files = TBenchFixture::writeConnections(startDir + QStringLiteral("Connections"), kCount, 100);
-    QByteArray history = "[History]\r\n";
-    const QDate today = QDate::currentDate();
-    for (int i = 0; i < files.size(); ++i)
-        history +=
-            files[i].toUtf8() + '=' + today.addDays(-1 - (i * 7919) % 365).toString(Qt::ISODate).toLatin1() + "\r\n";
-    TestFiles::write(startDir + QStringLiteral("qvrd.ini"), history);
+    TestFiles::write(startDir + QStringLiteral("qvrd.ini"), TBenchFixture::historySection(files, 365));
 
     const TQVAppInfo info(startDir + QStringLiteral("velmora"));
     TestPrompt prompt;

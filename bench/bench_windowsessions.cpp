@@ -2,7 +2,9 @@
 // (both with their default graphics settings). Many sessions from the window: "Connect to all" on a folder of N
 // connections to N local servers, the time until all are connected, the event loop's longest stall meanwhile and the
 // memory each session adds; then the time the window takes to close with all of them open. Usage: bench_windowsessions
-// [N] (default 10).
+// [N [C]] (N sessions, default 10; C more connections in the catalogue, each with a last-used day in the history,
+// default 0).
+#include "TBenchFixture.h"
 #include "TXfreerdpProbe.h"
 
 #include "../tests/TestFiles.h"
@@ -133,6 +135,7 @@ int main(int argc, char* argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int count = argc > 1 ? std::max(1, atoi(argv[1])) : 10;
+    const int catalogue = argc > 2 ? std::max(0, atoi(argv[2])) : 0;
     QTemporaryDir dir;
     QStandardPaths::setTestModeEnabled(true);
     qputenv("XDG_CONFIG_HOME", (dir.path() + QStringLiteral("/xdg")).toUtf8());
@@ -151,6 +154,12 @@ int main(int argc, char* argv[])
             startDir + QStringLiteral("Connections/All/s%1.rdp").arg(i),
             QStringLiteral("full address:s:127.0.0.1:%1\r\naudiomode:i:2\r\n").arg(server->port()).toUtf8());
         servers.push_back(std::move(server));
+    }
+
+    if (catalogue > 0) {
+        const QStringList files =
+            TBenchFixture::writeConnections(startDir + QStringLiteral("Connections/Catalogue"), catalogue, 100);
+        TestFiles::write(startDir + QStringLiteral("qvrd.ini"), TBenchFixture::historySection(files, 365));
     }
 
     // (a) One connection in a new window each time, against xfreerdp, interleaved so that the server's ups and
@@ -194,9 +203,9 @@ int main(int argc, char* argv[])
 
     TServerTreeModel& tree = window->Core().Tree;
     QModelIndex folder;
-    for (int i = 0; i < tree.NodeCount(); ++i) {
-        if (tree.GetNodePath(tree.NodeAtAbsoluteIndex(i)) == QLatin1String("/All"))
-            folder = tree.NodeAtAbsoluteIndex(i);
+    for (int row = 0; row < tree.rowCount(); ++row) {
+        if (tree.StripFolderCount(tree.index(row, 0)) == QLatin1String("All"))
+            folder = tree.index(row, 0);
     }
     window->ServerTree().setCurrentIndex(folder);
     TStallMeter stalls;
@@ -225,6 +234,8 @@ int main(int argc, char* argv[])
     (void)QTest::qWaitFor([] { return TFreeRDPClient::RunningWorkers() == 0; }, 10000);
     const qint64 workersGoneMs = timer.elapsed();
 
+    if (catalogue > 0)
+        std::printf("with %d more connections in the catalogue and its history:\n", catalogue);
     std::printf("%d sessions, \"Connect to all\": command %lld ms, all connected after %lld ms, longest event-loop "
                 "stall meanwhile %lld ms\n",
                 count, triggerMs, allConnectedMs, connectStall);

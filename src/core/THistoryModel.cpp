@@ -6,6 +6,7 @@
 #include "support/TDateFormat.h"
 
 #include <QHash>
+#include <QScopedValueRollback>
 #include <QSet>
 
 namespace {
@@ -68,6 +69,9 @@ Qt::ItemFlags THistoryModel::flags(const QModelIndex& index) const
 
 bool THistoryModel::Rebuild(TQVRDElementList& list)
 {
+    if (m_rebuilding)
+        return false;
+    const QScopedValueRollback rebuilding(m_rebuilding, true);
     std::vector<Row> rows;
     rows.reserve(m_rows.size() + 2);
     for (const THistoryGroup& group : list.FillHistoryList()) {

@@ -33,7 +33,8 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
-    /// Fills the rows from the last-used days of the list's elements; whether any row changed.
+    /// Fills the rows from the last-used days of the list's elements; whether any row changed. A call from
+    /// a view's reaction to a change in progress does nothing.
     bool Rebuild(TQVRDElementList& list);
     /// Drops every row (the elements are about to go).
     void Clear();
@@ -60,4 +61,5 @@ private:
     const TDateFormat& m_dates;
     const TOptions& m_options;
     std::vector<Row> m_rows;
+    bool m_rebuilding = false;
 };

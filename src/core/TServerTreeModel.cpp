@@ -113,14 +113,14 @@ QModelIndex TServerTreeModel::NodeAtAbsoluteIndex(int absoluteIndex) const
     return indexOf(nodes[size_t(absoluteIndex)]);
 }
 
-int TServerTreeModel::AbsoluteIndexOfServer(int number) const
+QModelIndex TServerTreeModel::ServerNode(int number) const
 {
-    const std::vector<Node*> nodes = preorder();
-    for (size_t i = 0; i < nodes.size(); ++i) {
-        if (nodes[i]->data == number && number != 0)
-            return int(i);
+    const Node* first = nullptr;
+    for (auto it = m_serversByNumber.find(number); it != m_serversByNumber.end() && it.key() == number; ++it) {
+        if (!first || precedes(it.value(), first))
+            first = it.value();
     }
-    return -1;
+    return first ? indexOf(first) : QModelIndex();
 }
 
 int TServerTreeModel::NodeCount() const

@@ -53,8 +53,8 @@ public:
     int AbsoluteIndex(const QModelIndex& index) const;
     QModelIndex NodeAtAbsoluteIndex(int absoluteIndex) const;
     int NodeCount() const;
-    /// The absolute index of the first server node of the element in tree order; -1 for none.
-    int AbsoluteIndexOfServer(int number) const;
+    /// The element's first server node in tree order, found without walking the tree; invalid for none.
+    QModelIndex ServerNode(int number) const;
     /// Whether the tree has a server node for the element.
     bool HasServer(int number) const { return m_serversByNumber.contains(number); }
 

@@ -55,9 +55,8 @@ bool TServerSelection::SelectServerNode(const TQVRDElement* element, bool select
         m_core.Tree.SetServerImages(element->Number(), image, selectedImage);
     if (!text.isEmpty())
         m_core.Tree.SetServerCaption(element->Number(), text);
-    // Finding the node's place walks the tree: only a selection needs it.
     if (select)
-        m_tree.SelectAbsolute(m_core.Tree.AbsoluteIndexOfServer(element->Number()));
+        m_tree.SelectNode(m_core.Tree.ServerNode(element->Number()));
     return true;
 }
 

@@ -136,6 +136,9 @@ private Q_SLOTS:
         QCOMPARE(at(3).data().toString(), QStringLiteral("front (10.0.0.5)"));
         QCOMPARE(m_tree.GetNodePath(at(3)), QStringLiteral("/Prod/Web/front (10.0.0.5)"));
         m_tree.SetServerCaption(e->Number(), e->Name());
+        // Found by its number, without a walk: the same node the walk would find.
+        QCOMPARE(m_tree.ServerNode(e->Number()), at(3));
+        QVERIFY(!m_tree.ServerNode(0).isValid());
     }
 
     void search()

@@ -81,27 +81,51 @@ private Q_SLOTS:
         QCOMPARE(window.Selection().GetSelectedElement()->Name(), QStringLiteral("s02"));
     }
 
+    void removedEntriesStayAway_data()
+    {
+        QTest::addColumn<QString>("removed");
+        QTest::newRow("between two days") << "s01";
+        // Its day's header goes too, and the current row with it.
+        QTest::newRow("the last row") << "s02";
+    }
+
     void removedEntriesStayAway()
     {
+        QFETCH(QString, removed);
         TWindowFixture f;
         writeUsedServers(f, 3);
+        QStringList kept{"s00", "s01", "s02"};
+        kept.removeOne(removed);
         {
             TFormMain& window = f.Open();
             window.Navigation().SetActiveGroup(1);
             QListView& view = window.HistoryView();
             auto* popup = window.findChild<QMenu*>("pomHistory");
-            TViewInput::RightClick(view, f.Core().HistoryList.index(3));
+            const THistoryModel& history = f.Core().HistoryList;
+            TViewInput::RightClick(view, history.index(history.RowOf(f.Element(removed))));
             QTRY_VERIFY(popup->isVisible());
             TViewInput::ClickItem(*popup, f.Action("acHistoryRemove"));
-            QCOMPARE(rows(f, 0, 10), (QStringList{day(f, 1), "s00", day(f, 3), "s02"}));
+            const auto remaining = [&] {
+                QStringList names;
+                for (int row = 0; row < history.rowCount(); ++row) {
+                    if (const TQVRDElement* e = history.ElementAt(row))
+                        names.append(e->Name());
+                }
+                return names;
+            };
+            QCOMPARE(remaining(), kept);
+            QCOMPARE(history.rowCount(), 4);
+            // The tree stays with the server the user picked, though its row went.
+            QCOMPARE(window.Selection().GetSelectedElement(), f.Element(removed));
             // Every status update rebuilds the list from the days: the entry does not come back.
             window.Selection().SelectServerNode(f.Element("s00"));
-            window.Selection().SelectServerNode(f.Element("s01"));
-            QCOMPARE(rows(f, 0, 10), (QStringList{day(f, 1), "s00", day(f, 3), "s02"}));
+            window.Selection().SelectServerNode(f.Element(removed));
+            QCOMPARE(remaining(), kept);
             window.close();
         }
         const QStringList stored = TIniFile(f.StartDir() + "qvrd.ini").ReadSection("History");
-        QCOMPARE(stored, (QStringList{f.Root() + "s02.rdp", f.Root() + "s00.rdp"}));
+        QCOMPARE(stored.size(), 2);
+        QVERIFY(!stored.contains(f.Root() + removed + ".rdp"));
     }
 };
 

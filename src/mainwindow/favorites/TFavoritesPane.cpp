@@ -6,6 +6,7 @@
 #include "mainwindow/TStatusUpdater.h"
 #include "mainwindow/favorites/TQuickListReactions.h"
 #include "mainwindow/servers/TServerTreeView.h"
+#include "mainwindow/widgets/TImageListDelegate.h"
 #include "support/IPrompt.h"
 
 #include <QAction>
@@ -22,6 +23,7 @@ TFavoritesPane::TFavoritesPane(const TGuiServices& services, QListView& view, QM
     , m_status(status)
 {
     view.setModel(&services.Core.Favorites);
+    view.setItemDelegate(new TImageListDelegate(services.Images, &view));
     view.setSelectionMode(QAbstractItemView::SingleSelection);
     view.setAcceptDrops(true);
     view.viewport()->setAcceptDrops(true);
@@ -68,7 +70,9 @@ void TFavoritesPane::acFavRemoveExecute()
     if (!m_services.Prompt.Confirm(QStringLiteral("Confirm delete"),
                                    QStringLiteral("Do you realy want to delete Entry \"%1\"?").arg(caption)))
         return;
+    m_reactions->SetSuspended(true);
     favorites.Remove(row);
+    m_reactions->SetSuspended(false);
     m_status.UpdateStatus();
 }
 

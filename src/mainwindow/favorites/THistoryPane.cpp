@@ -38,7 +38,11 @@ void THistoryPane::RebuildHistory()
     // A list scrolled down keeps showing the rows it showed; one at the top shows what comes on top.
     const bool scrolled = m_view.verticalScrollBar()->value() > 0;
     const QPersistentModelIndex top = scrolled ? m_view.indexAt(QPoint(1, 1)) : QModelIndex();
-    if (core.HistoryList.Rebuild(*core.List) && top.isValid())
+    // The rows that go take the view's current entry with them; the tree keeps what the user selected.
+    m_reactions->SetSuspended(true);
+    const bool changed = core.HistoryList.Rebuild(*core.List);
+    m_reactions->SetSuspended(false);
+    if (changed && top.isValid())
         m_view.scrollTo(top, QAbstractItemView::PositionAtTop);
 }
 

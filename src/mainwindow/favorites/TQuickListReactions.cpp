@@ -25,7 +25,7 @@ TQuickListReactions::TQuickListReactions(const TGuiServices& services, QAbstract
 void TQuickListReactions::ListViewChange(const QModelIndex& current)
 {
     const TAppCore& core = m_services.Core;
-    if (!core.Ready() || core.Closing() || !core.Options.AutoselectServer || !current.isValid())
+    if (m_suspended || !core.Ready() || core.Closing() || !core.Options.AutoselectServer || !current.isValid())
         return;
     // Only entries have a picture: a day's header selects nothing.
     const QVariant image = current.data(TItemRoles::ImageIndex);

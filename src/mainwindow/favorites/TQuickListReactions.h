@@ -22,6 +22,10 @@ public:
     TQuickListReactions(const TGuiServices& services, QAbstractItemView& view, TNavBar& serverPane, int serverGroup,
                         std::function<TQVRDElement*(const QModelIndex&)> elementOf, QObject* parent = nullptr);
 
+    /// While suspended, a current entry that changes under the list (its row removed, say) is not shown in the
+    /// server tree: only the user's choice is.
+    void SetSuspended(bool suspended) { m_suspended = suspended; }
+
 Q_SIGNALS:
     /// Connect the element, or show its session.
     void chosen(const TQVRDElement* element);
@@ -38,4 +42,5 @@ private:
     TNavBar& m_serverPane;
     int m_serverGroup;
     std::function<TQVRDElement*(const QModelIndex&)> m_elementOf;
+    bool m_suspended = false;
 };

@@ -30,7 +30,11 @@ TServerTreeView::TServerTreeView(TServerTreeModel& model, const TImageList& imag
 
 void TServerTreeView::SelectAbsolute(int absoluteIndex)
 {
-    const QModelIndex index = m_model.NodeAtAbsoluteIndex(absoluteIndex);
+    SelectNode(m_model.NodeAtAbsoluteIndex(absoluteIndex));
+}
+
+void TServerTreeView::SelectNode(const QModelIndex& index)
+{
     if (!index.isValid())
         return;
     setCurrentIndex(index);

@@ -22,6 +22,8 @@ public:
     void FullExpand() { expandAll(); }
     void FullCollapse() { collapseAll(); }
     void SelectAbsolute(int absoluteIndex);
+    /// Makes the node the current one and scrolls it into sight; nothing for an invalid index.
+    void SelectNode(const QModelIndex& index);
 
 Q_SIGNALS:
     void deleteRequested();
