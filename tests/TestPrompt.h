@@ -13,6 +13,8 @@ class TestPrompt : public IPrompt
 public:
     bool answer = true;
     QStringList messages;
+    /// The caption of every message, in order; empty for the program's name.
+    QStringList messageCaptions;
     QStringList questions;
     /// The picture of every question, in order.
     QList<Kind> questionKinds;
@@ -23,9 +25,10 @@ public:
     /// Runs while a message is "shown", as the event loop of a real box would run other work.
     std::function<void(const QString&)> whileShowing;
 
-    void ShowMessage(const QString& text, Kind) override
+    void ShowMessage(const QString& text, Kind, const QString& caption = {}) override
     {
         messages.append(text);
+        messageCaptions.append(caption);
         if (whileShowing)
             whileShowing(text);
     }

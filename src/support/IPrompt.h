@@ -6,11 +6,12 @@
 class IPrompt
 {
 public:
-    /// The picture of a box: Error is the stop sign.
-    enum class Kind { Information, Warning, Error, Question };
+    /// The picture of a box: Error is the stop sign, Plain none at all.
+    enum class Kind { Information, Warning, Error, Question, Plain };
 
     virtual ~IPrompt() = default;
-    virtual void ShowMessage(const QString& text, Kind kind) = 0;
+    /// A message with an OK button, captioned `caption` (the program's name when empty).
+    virtual void ShowMessage(const QString& text, Kind kind, const QString& caption = {}) = 0;
     /// A Yes/No question with the picture of `kind`; true for Yes.
     virtual bool Confirm(const QString& caption, const QString& text, Kind kind = Kind::Question) = 0;
     /// A file to open, chosen by the user; empty when cancelled.

@@ -310,6 +310,7 @@ private Q_SLOTS:
         f.Prompt.answer = false;
         QTest::keyClick(&window.ServerTree(), Qt::Key_Delete);
         QCOMPARE(f.Prompt.questions, QStringList{"Confirm delete|Do you realy want to delete RDP Server \"db\"?"});
+        QCOMPARE(f.Prompt.questionKinds, QList<IPrompt::Kind>{IPrompt::Kind::Plain});
         QVERIFY(QFile::exists(f.Root() + "Prod/db.rdp"));
 
         f.Prompt.answer = true;
@@ -338,6 +339,7 @@ private Q_SLOTS:
         QCOMPARE(f.Prompt.messages,
                  QStringList{QStringLiteral("Error deleting file \"%1\"! Check file rights and file attributes.")
                                  .arg(f.Root() + "web.rdp")});
+        QCOMPARE(f.Prompt.messageCaptions, QStringList{"Error deleting file"});
         QVERIFY(!f.Node("/web").isValid());
         window.close();
     }

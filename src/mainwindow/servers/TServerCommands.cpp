@@ -112,12 +112,13 @@ void TServerCommands::acServerDelExecute()
         return;
     const QString path = e->RdpFile().FileName;
     if (!m_services.Prompt.Confirm(QStringLiteral("Confirm delete"),
-                                   QStringLiteral("Do you realy want to delete RDP Server \"%1\"?").arg(e->Name())) ||
+                                   QStringLiteral("Do you realy want to delete RDP Server \"%1\"?").arg(e->Name()),
+                                   IPrompt::Kind::Plain) ||
         core.Closing() || !core.List)
         return;
     // The element stays, with its session, favorites and history entries; only its node goes.
     if (TStatus deleted = TConnectionFiles::DeleteServer(core.ConnectionRootFolder(), path); !deleted)
-        m_services.Prompt.ShowMessage(deleted.error(), IPrompt::Kind::Error);
+        m_services.Prompt.ShowMessage(deleted.error(), IPrompt::Kind::Error, QStringLiteral("Error deleting file"));
     if (!core.Closing() && core.List)
         refresh();
 }

@@ -6,30 +6,35 @@
 #include <QLineEdit>
 #include <QMessageBox>
 
-void TMessagePrompt::ShowMessage(const QString& text, Kind kind)
+namespace {
+QMessageBox::Icon iconOf(IPrompt::Kind kind)
 {
-    const QString title = QApplication::applicationDisplayName();
     switch (kind) {
-    case Kind::Information:
-        QMessageBox::information(m_parent, title, text);
-        break;
-    case Kind::Warning:
-        QMessageBox::warning(m_parent, title, text);
-        break;
-    case Kind::Error:
-        QMessageBox::critical(m_parent, title, text);
-        break;
-    case Kind::Question:
-        QMessageBox::question(m_parent, title, text, QMessageBox::StandardButtons(QMessageBox::Ok));
+    case IPrompt::Kind::Information:
+        return QMessageBox::Information;
+    case IPrompt::Kind::Warning:
+        return QMessageBox::Warning;
+    case IPrompt::Kind::Error:
+        return QMessageBox::Critical;
+    case IPrompt::Kind::Question:
+        return QMessageBox::Question;
+    case IPrompt::Kind::Plain:
         break;
     }
+    return QMessageBox::NoIcon;
+}
+} // namespace
+
+void TMessagePrompt::ShowMessage(const QString& text, Kind kind, const QString& caption)
+{
+    QMessageBox box(iconOf(kind), caption.isEmpty() ? QApplication::applicationDisplayName() : caption, text,
+                    QMessageBox::Ok, m_parent);
+    box.exec();
 }
 
 bool TMessagePrompt::Confirm(const QString& caption, const QString& text, Kind kind)
 {
-    static constexpr QMessageBox::Icon icons[] = {QMessageBox::Information, QMessageBox::Warning, QMessageBox::Critical,
-                                                  QMessageBox::Question};
-    QMessageBox box(icons[int(kind)], caption, text, QMessageBox::Yes | QMessageBox::No, m_parent);
+    QMessageBox box(iconOf(kind), caption, text, QMessageBox::Yes | QMessageBox::No, m_parent);
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }

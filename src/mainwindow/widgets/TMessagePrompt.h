@@ -13,7 +13,7 @@ public:
     {}
     void SetParent(QWidget* parent) { m_parent = parent; }
 
-    void ShowMessage(const QString& text, Kind kind) override;
+    void ShowMessage(const QString& text, Kind kind, const QString& caption = {}) override;
     bool Confirm(const QString& caption, const QString& text, Kind kind = Kind::Question) override;
     QString ChooseFile(const QString& start) override;
     QString ChooseDirectory(const QString& caption, const QString& start) override;
