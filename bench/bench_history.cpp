@@ -10,8 +10,8 @@
 #include "mainwindow/favorites/THistoryPane.h"
 #include "mainwindow/widgets/TNavBar.h"
 
+#include "mainwindow/favorites/TQuickListView.h"
 #include <QApplication>
-#include <QListView>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -39,7 +39,7 @@ int main(int argc, char* argv[])
         return 1;
     }
     window.Navigation().SetActiveGroup(1);
-    QListView& view = window.HistoryView();
+    TQuickListView& view = window.HistoryView();
     THistoryPane& pane = window.HistoryPane();
     TAppCore& core = window.Core();
     pane.RebuildHistory();
@@ -49,7 +49,7 @@ int main(int argc, char* argv[])
         return 1;
     }
     // The user looks at an entry further down.
-    view.setCurrentIndex(core.HistoryList.index(5000));
+    view.setCurrentIndex(core.HistoryList.index(5000, 0));
     view.scrollTo(view.currentIndex(), QAbstractItemView::PositionAtTop);
     QApplication::processEvents();
     const TQVRDElement* selected = core.HistoryList.ElementAt(view.currentIndex().row());

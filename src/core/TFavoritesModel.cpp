@@ -1,5 +1,6 @@
 #include "TFavoritesModel.h"
 
+#include "TPathColumns.h"
 #include "TQVRDElementList.h"
 
 int TFavoritesModel::rowCount(const QModelIndex& parent) const
@@ -7,11 +8,24 @@ int TFavoritesModel::rowCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : int(m_entries.size());
 }
 
+int TFavoritesModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant TFavoritesModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    return TPathColumns::HeaderData(section, orientation, role);
+}
+
 QVariant TFavoritesModel::data(const QModelIndex& index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid))
         return {};
     const Entry& entry = m_entries[index.row()];
+    if (index.column() == PathColumn)
+        return role == Qt::DisplayRole || role == Qt::ToolTipRole || role == PathRole ? QVariant(entry.Path)
+                                                                                      : QVariant();
     switch (role) {
     case Qt::DisplayRole:
         return entry.Caption;
@@ -105,7 +119,7 @@ void TFavoritesModel::SetCaption(const TQVRDElement& element, const QString& cap
     if (row < 0 || m_entries[row].Caption == caption)
         return;
     m_entries[row].Caption = caption;
-    Q_EMIT dataChanged(index(row), index(row), {Qt::DisplayRole});
+    Q_EMIT dataChanged(index(row, 0), index(row, 0), {Qt::DisplayRole});
 }
 
 void TFavoritesModel::FollowElement(const TQVRDElement& element)
@@ -118,7 +132,7 @@ void TFavoritesModel::FollowElement(const TQVRDElement& element)
     if (entry.Path == element.RdpFile().FileName)
         return;
     entry.Path = element.RdpFile().FileName;
-    Q_EMIT dataChanged(index(row), index(row), {Qt::ToolTipRole, PathRole});
+    Q_EMIT dataChanged(index(row, 0), index(row, PathColumn), {Qt::DisplayRole, Qt::ToolTipRole, PathRole});
 }
 
 QList<TNamedPath> TFavoritesModel::Entries() const

@@ -3,14 +3,15 @@
 #include "persist/TQVSettings.h"
 #include "support/TItemRoles.h"
 
-#include <QAbstractListModel>
+#include <QAbstractTableModel>
 
 class TQVRDElement;
 class TQVRDElementList;
 
 /// The favorites list in the user's order: a caption and a connection file per entry, each linked to the
-/// element of its file while the program runs. A connection has at most one entry.
-class TFavoritesModel : public QAbstractListModel
+/// element of its file while the program runs. A connection has at most one entry. A second column holds each
+/// entry's file, shown in the debug mode only.
+class TFavoritesModel : public QAbstractTableModel
 {
     Q_OBJECT
 
@@ -19,9 +20,13 @@ public:
         PathRole = TItemRoles::FirstCustom,
     };
 
-    using QAbstractListModel::QAbstractListModel;
+    enum Column { CaptionColumn, PathColumn, ColumnCount };
+
+    using QAbstractTableModel::QAbstractTableModel;
 
     int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
     /// The stored entries, captioned by their keys and linked to nothing yet.

@@ -1,5 +1,6 @@
 #include "THistoryModel.h"
 
+#include "TPathColumns.h"
 #include "TQVRDElementList.h"
 #include "TServerTreeModel.h"
 #include "persist/TOptions.h"
@@ -19,7 +20,7 @@ quintptr keyOf(const TQVRDElement* element, qint64 day)
 } // namespace
 
 THistoryModel::THistoryModel(const TDateFormat& dates, const TOptions& options, QObject* parent)
-    : QAbstractListModel(parent)
+    : QAbstractTableModel(parent)
     , m_dates(dates)
     , m_options(options)
 {}
@@ -29,11 +30,25 @@ int THistoryModel::rowCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : int(m_rows.size());
 }
 
+int THistoryModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant THistoryModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    return TPathColumns::HeaderData(section, orientation, role);
+}
+
 QVariant THistoryModel::data(const QModelIndex& index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid))
         return {};
     const Row& row = m_rows[size_t(index.row())];
+    if (index.column() == PathColumn) {
+        const bool shown = row.Element && (role == Qt::DisplayRole || role == Qt::ToolTipRole || role == PathRole);
+        return shown ? QVariant(row.Element->RdpFile().FileName) : QVariant();
+    }
     if (!row.Element) {
         switch (role) {
         case Qt::DisplayRole:
@@ -180,11 +195,11 @@ TQVRDElement* THistoryModel::ElementAt(int row) const
 void THistoryModel::ElementChanged(const TQVRDElement* element)
 {
     if (const int row = RowOf(element); row >= 0)
-        Q_EMIT dataChanged(index(row), index(row));
+        Q_EMIT dataChanged(index(row, 0), index(row, PathColumn));
 }
 
 void THistoryModel::CaptionsChanged()
 {
     if (!m_rows.empty())
-        Q_EMIT dataChanged(index(0), index(int(m_rows.size()) - 1), {Qt::DisplayRole});
+        Q_EMIT dataChanged(index(0, 0), index(int(m_rows.size()) - 1, 0), {Qt::DisplayRole});
 }

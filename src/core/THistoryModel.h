@@ -2,7 +2,7 @@
 
 #include "support/TItemRoles.h"
 
-#include <QAbstractListModel>
+#include <QAbstractTableModel>
 #include <QDate>
 
 #include <vector>
@@ -15,8 +15,9 @@ class TQVRDElementList;
 /// The history list: a header row per day, most recent first, each followed by the connections last used
 /// that day. Rebuilt on every status update, so a rebuild that finds the same rows changes nothing, and one
 /// that finds others removes, moves and inserts just those rows: views keep their selection and scroll
-/// position. Captions and pictures are read from the elements when shown.
-class THistoryModel : public QAbstractListModel
+/// position. Captions and pictures are read from the elements when shown. A second column holds each entry's
+/// file, shown in the debug mode only.
+class THistoryModel : public QAbstractTableModel
 {
     Q_OBJECT
 
@@ -27,9 +28,13 @@ public:
         HeaderRole,
     };
 
+    enum Column { CaptionColumn, PathColumn, ColumnCount };
+
     THistoryModel(const TDateFormat& dates, const TOptions& options, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 

@@ -13,6 +13,7 @@
 #include "mainwindow/favorites/TFavoritesPane.h"
 #include "mainwindow/favorites/THistoryPane.h"
 #include "mainwindow/favorites/TQuickListReactions.h"
+#include "mainwindow/favorites/TQuickListView.h"
 #include "mainwindow/favorites/TRecentPane.h"
 #include "mainwindow/log/TLogView.h"
 #include "mainwindow/overview/TFrameOverview.h"
@@ -33,12 +34,17 @@
 #include "mainwindow/widgets/TRibbon.h"
 #include "mainwindow/widgets/TTrayIcon.h"
 #include "tools/TFormSplash.h"
+#include "tools/about/TFormInfo.h"
+#include "tools/options/TFormOptions.h"
+#include "tools/options/TOptionsCommands.h"
+#include "tools/ping/TFormPing.h"
+#include "tools/ping/TPingCommands.h"
+#include "tools/servertasks/TServerTasks.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLineEdit>
-#include <QListView>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTreeView>
@@ -53,12 +59,14 @@ TFormMain::TFormMain(const TQVAppInfo& appInfo, IPrompt& prompt, TClientFactory 
 {
     setWindowTitle(appInfo.ProductName());
     setWindowIcon(m_images->Icon(TImageList::ServerConnected));
+    m_about = new TFormInfo(appInfo, prompt, windowIcon(), this);
     resize(980, 724 + 156);
     m_ribbon = new TRibbon;
     setMenuWidget(m_ribbon);
     m_menus = new TMainMenus(*m_actions, *m_ribbon, this);
     buildPanes();
     m_menus->AttachServerPopup(*m_tree);
+    m_menus->ShareServerPopup(*m_tags);
     m_menus->AttachOverviewPopup(*m_overview);
     m_tray = new TTrayIcon(windowIcon(), this);
     m_tray->SetHint(appInfo.ProductName());
@@ -71,6 +79,7 @@ TFormMain::TFormMain(const TQVAppInfo& appInfo, IPrompt& prompt, TClientFactory 
         m_splash->show();
         QCoreApplication::processEvents();
     });
+    m_about->CheckAtStartup(m_core->Options.AutoUpdateCheck);
     m_view->ApplyStartupView();
     m_tree->FullCollapse();
     if (m_core->Tree.rowCount() > 0)
@@ -96,9 +105,9 @@ void TFormMain::shutDown()
 
 void TFormMain::buildPanes()
 {
-    m_favorites = new QListView;
+    m_favorites = new TQuickListView;
     m_favorites->setObjectName(QStringLiteral("ListViewFav"));
-    m_history = new QListView;
+    m_history = new TQuickListView;
     m_history->setObjectName(QStringLiteral("lvwHistory"));
     m_searchBox = new QLineEdit;
     m_searchBox->setObjectName(QStringLiteral("bteServer"));
@@ -120,12 +129,12 @@ void TFormMain::buildPanes()
     m_navigation = new TNavBar(TNavBar::Style::Pane);
     m_navigation->AddGroup(QStringLiteral("RDP Server"), m_serverPane);
     m_navigation->AddGroup(QStringLiteral("History"), m_history);
-    auto* tags = new QTreeView;
-    tags->setModel(&m_core->Tags);
-    tags->setHeaderHidden(true);
-    tags->setItemDelegate(new TImageListDelegate(*m_images, tags));
-    tags->setObjectName(QStringLiteral("TreeViewTags"));
-    m_navigation->SetGroupVisible(m_navigation->AddGroup(QStringLiteral("Tags"), tags), false);
+    m_tags = new QTreeView;
+    m_tags->setModel(&m_core->Tags);
+    m_tags->setHeaderHidden(true);
+    m_tags->setItemDelegate(new TImageListDelegate(*m_images, m_tags));
+    m_tags->setObjectName(QStringLiteral("TreeViewTags"));
+    m_navigation->SetGroupVisible(m_navigation->AddGroup(QStringLiteral("Tags"), m_tags), false);
 
     m_pages = new QTabWidget;
     m_pages->setDocumentMode(true);
@@ -180,12 +189,18 @@ void TFormMain::buildControllers(TClientFactory clientFactory)
                              *m_splitter, *m_pages, *m_overview, *m_settingsPanel, *m_tray},
                             this);
 
+    new TServerTasks(services, *m_menus->ServerPopup(), *m_menus->ServerTasksMenu(), this);
+    new TOptionsCommands(services, *new TFormOptions(m_prompt, m_core->AppInfo.StartDir(), this), *m_captions,
+                         *m_status, *m_tray, this);
+
     connect(m_recent, &TRecentPane::chosen, m_sessions, &TSessionCommands::SelectAndConnectOrShow);
     connect(&m_favoritesPane->Reactions(), &TQuickListReactions::chosen, m_sessions,
             &TSessionCommands::SelectAndConnectOrShow);
     connect(&m_historyPane->Reactions(), &TQuickListReactions::chosen, m_sessions,
             &TSessionCommands::SelectAndConnectOrShow);
     connect(m_status, &TStatusUpdater::statusUpdated, m_historyPane, &THistoryPane::RebuildHistory);
+    m_ping = new TPingCommands(services, *new TFormPing(this), this);
+    connect(m_actions->acInfo, &QAction::triggered, m_about, [this] { m_about->exec(); });
     connect(m_actions->acClose, &QAction::triggered, this, &QWidget::close);
     connect(m_tray, &TTrayIcon::showRequested, this, [this] {
         showNormal();

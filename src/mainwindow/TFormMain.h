@@ -12,13 +12,14 @@
 
 class IPrompt;
 class QLineEdit;
-class QListView;
 class QSplitter;
 class QTabWidget;
+class QTreeView;
 class TAppCore;
 class TConnectionSettingsPanel;
 class TFavoritesPane;
 class TFolderCommands;
+class TFormInfo;
 class TServerCommands;
 class TFormServerAdd;
 class TFormSplash;
@@ -29,7 +30,9 @@ class TLogView;
 class TMainActions;
 class TMainMenus;
 class TNavBar;
+class TPingCommands;
 class TQVAppInfo;
+class TQuickListView;
 class TRecentPane;
 class TRibbon;
 class TServerSearch;
@@ -77,11 +80,13 @@ public:
     TRecentPane& Recent() { return *m_recent; }
     TFavoritesPane& FavoritesPane() { return *m_favoritesPane; }
     THistoryPane& HistoryPane() { return *m_historyPane; }
-    QListView& FavoritesList() { return *m_favorites; }
-    QListView& HistoryView() { return *m_history; }
+    TQuickListView& FavoritesList() { return *m_favorites; }
+    TQuickListView& HistoryView() { return *m_history; }
     TViewState& View() { return *m_view; }
     TSessionCommands& Sessions() { return *m_sessions; }
     TSessionPages& SessionPages() { return *m_sessionPages; }
+    TFormInfo& About() { return *m_about; }
+    TPingCommands& Ping() { return *m_ping; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -100,16 +105,18 @@ private:
     std::unique_ptr<TImageList> m_images;
     std::unique_ptr<TAppCore> m_core;
     TMainActions* m_actions;
+    TFormInfo* m_about;
     TRibbon* m_ribbon;
     TMainMenus* m_menus;
     TNavBar* m_navigation;
     TNavBar* m_serverPane;
-    QListView* m_favorites;
-    QListView* m_history;
+    TQuickListView* m_favorites;
+    TQuickListView* m_history;
     QLineEdit* m_searchBox;
     TServerTreeView* m_tree;
     TServerSearch* m_search;
     QTabWidget* m_pages;
+    QTreeView* m_tags;
     TFrameOverview* m_overview;
     TConnectionSettingsPanel* m_settingsPanel;
     TFormServerAdd* m_serverDialog;
@@ -132,6 +139,7 @@ private:
     TSessionPages* m_sessionPages;
     TSessionCommands* m_sessions;
     TViewState* m_view;
+    TPingCommands* m_ping;
 
     bool m_shown = false;
     bool m_activated = false;

@@ -71,8 +71,10 @@ TMainActions::TMainActions(const TImageList& images, QObject* parent)
 
     acImport = make("acImport", QStringLiteral("Import"), -1, false);
     acExport = make("acExport", QStringLiteral("Export"), -1, false);
-    acOptions = make("acOptions", QStringLiteral("Options"), -1, false);
-    acInfo = make("acInfo", QStringLiteral("Info"), TImageList::LogInfo, false);
+    acOptions = make("acOptions", QStringLiteral("Options"));
+    acServerPing = make("acServerPing", QStringLiteral("Keep alive ping"), TImageList::ServerAnswered);
+    acServerPing->setToolTip(QStringLiteral("Keep alive ping"));
+    acInfo = make("acInfo", QStringLiteral("Info"), TImageList::LogInfo);
     acClose = make("acClose", QStringLiteral("Close"), TImageList::LogStop);
 }
 

@@ -61,6 +61,7 @@ public:
     QAction* acImport;
     QAction* acExport;
     QAction* acOptions;
+    QAction* acServerPing;
     QAction* acInfo;
     QAction* acClose;
 

@@ -43,7 +43,7 @@ void TMainMenus::buildRibbon()
         {"View", "Working size", {}, a.WorkingSizeCommands()},
         {"View", "View", {a.acRefresh}, {a.acMiniView, a.acShowTabGroups, a.acConSet}},
         {"Extras", "RDP Files", {a.acImport, a.acExport}, {}},
-        {"Extras", "Tools", {a.acRDS, a.acExplorer}, {}},
+        {"Extras", "Tools", {a.acRDS, a.acExplorer, a.acServerPing}, {}},
         {"Help", "Help", {a.acInfo}, {}},
     };
     QList<QString> tabs;
@@ -81,12 +81,14 @@ QMenu* TMainMenus::AttachServerPopup(TServerTreeView& tree)
     auto* values = new QMenu(QStringLiteral("Value to clipboard"), popup);
     values->setObjectName(QStringLiteral("ValueToClipboard1"));
     values->addActions(a.ValueToClipboardCommands());
+    m_serverTasks = new QMenu(QStringLiteral("Server Tasks"), popup);
+    m_serverTasks->setObjectName(QStringLiteral("mitServerTasks"));
     const QList<QAction*> sections[] = {
         {a.acServerConnect, a.acServerConnectNewWindow, a.acServerDisconnect, a.acServerRunGroup},
         {a.acServerAdd, a.acServerEdit, a.acServerDel, a.acServerDuplicate},
         {a.acGroupAdd, a.acGroupRen, a.acGroupDel},
         {a.acFavAdd},
-        {a.acAjustClientArea, a.acFullscreen, a.acExplorer, values->menuAction()},
+        {a.acAjustClientArea, a.acFullscreen, a.acExplorer, m_serverTasks->menuAction(), values->menuAction()},
         {a.acFullExpand, a.acFullCollapse},
     };
     for (const QList<QAction*>& section : sections) {
@@ -96,7 +98,16 @@ QMenu* TMainMenus::AttachServerPopup(TServerTreeView& tree)
     }
     connect(&tree, &QWidget::customContextMenuRequested, popup,
             [popup, &tree](const QPoint& at) { popup->popup(tree.viewport()->mapToGlobal(at)); });
+    m_serverPopup = popup;
     return popup;
+}
+
+void TMainMenus::ShareServerPopup(QAbstractItemView& view)
+{
+    QMenu* popup = m_serverPopup;
+    view.setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(&view, &QWidget::customContextMenuRequested, popup,
+            [popup, &view](const QPoint& at) { popup->popup(view.viewport()->mapToGlobal(at)); });
 }
 
 QMenu* TMainMenus::AttachOverviewPopup(TFrameOverview& overview)

@@ -23,6 +23,11 @@ public:
 
     /// The server tree's popup; the tree selects the node under the cursor before it opens.
     QMenu* AttachServerPopup(TServerTreeView& tree);
+    /// The server popup for another view (the tags tree); its commands still act on the server tree's node.
+    void ShareServerPopup(QAbstractItemView& view);
+    QMenu* ServerPopup() const { return m_serverPopup; }
+    /// The server popup's "Server Tasks" submenu, filled each time the popup opens.
+    QMenu* ServerTasksMenu() const { return m_serverTasks; }
     /// The overview's popup, with "Edit Server" or "Edit Servers" after the number of selected rows.
     QMenu* AttachOverviewPopup(TFrameOverview& overview);
     /// The favorites list's popup; its commands act on the entry selected in the list, or on the tree's
@@ -38,4 +43,6 @@ private:
     TMainActions& m_actions;
     TRibbon& m_ribbon;
     QWidget* m_window;
+    QMenu* m_serverPopup = nullptr;
+    QMenu* m_serverTasks = nullptr;
 };

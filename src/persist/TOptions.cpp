@@ -4,6 +4,9 @@
 #include "support/TPath.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QStorageInfo>
 
 #include <variant>
 
@@ -37,6 +40,7 @@ const OptionRow kOptionRows[] = {
     {"AutoFilter", &TOptions::AutoFilter},
     {"AutoFilterFolder", &TOptions::AutoFilterFolder},
     {"Foldername", &TOptions::Foldername},
+    {"SharedFolder", &TOptions::SharedFolder},
 };
 
 template <class... Ts> struct Overloaded : Ts...
@@ -49,12 +53,32 @@ template <class... Ts> Overloaded(Ts...) -> Overloaded<Ts...>;
 QList<TServerTask> TOptions::DefaultServerTasks()
 {
     return {
-        {QStringLiteral("Ping"), QStringLiteral("ping -c 4 %IP%")},
-        {QStringLiteral("Ping Continuously (ping -t)"), QStringLiteral("ping %IP%")},
-        {QStringLiteral("Trace Route"), QStringLiteral("traceroute %IP%")},
-        {QStringLiteral("Pathping"), QStringLiteral("mtr %IP%")},
-        {QStringLiteral("Terminal Session Info"), QStringLiteral("nc -vz %IP% 3389")},
+        {QStringLiteral("Ping"), QStringLiteral("x-terminal-emulator -e ping -c 4 %IP%")},
+        {QStringLiteral("Ping Continuously (ping -t)"), QStringLiteral("x-terminal-emulator -e ping %IP%")},
+        {QStringLiteral("Trace Route"), QStringLiteral("x-terminal-emulator -e traceroute %IP%")},
+        {QStringLiteral("Pathping"), QStringLiteral("x-terminal-emulator -e mtr %IP%")},
+        // Whether the server takes remote desktop connections at all.
+        {QStringLiteral("Terminal Session Info"), QStringLiteral("x-terminal-emulator -e nc -vz %IP% 3389")},
     };
+}
+
+QString TOptions::DefaultSharedFolder()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::PublicShareLocation);
+    // Without a configured one, the location falls back to a name below the home folder, or to the home itself.
+    if (folder.isEmpty() || !QFileInfo(folder).isDir() || SharesHome(folder))
+        return {};
+    return TPath::withoutTrailingDelimiter(folder);
+}
+
+bool TOptions::SharesHome(const QString& folder)
+{
+    if (folder.isEmpty())
+        return false;
+    const QString home = TPath::withTrailingDelimiter(QDir(QDir::homePath()).canonicalPath());
+    const QString real = QDir(folder).canonicalPath();
+    const QString shared = TPath::withTrailingDelimiter(real.isEmpty() ? QDir::cleanPath(folder) : real);
+    return home.startsWith(shared);
 }
 
 void TOptions::LoadOptions(const TIniFile& ini)
@@ -103,6 +127,31 @@ TStatus TOptions::SaveOptions(TIniFile& ini) const
     (void)ini.WriteInteger(kMain, QStringLiteral("ServerTaskStringGridColWidth1"), ServerTaskStringGridColWidth1);
     (void)ini.WriteInteger(kMain, QStringLiteral("ServerTaskStringGridColWidth2"), ServerTaskStringGridColWidth2);
     return ini.EndUpdate();
+}
+
+namespace {
+/// Where the file system holding the path (or its nearest existing folder) is mounted.
+QString mountPoint(const QString& path)
+{
+    QFileInfo folder(QDir::cleanPath(path));
+    while (!folder.exists() && !folder.isRoot())
+        folder.setFile(folder.absolutePath());
+    return QStorageInfo(folder.absoluteFilePath()).rootPath();
+}
+} // namespace
+
+QString TOptions::RootFolderSetting(const QString& chosen, const QString& startDir)
+{
+    return RootFolderSetting(chosen, startDir, mountPoint(chosen) == mountPoint(startDir));
+}
+
+QString TOptions::RootFolderSetting(const QString& chosen, const QString& startDir, bool sameFileSystem)
+{
+    const QString folder = TPath::withoutTrailingDelimiter(QDir::cleanPath(chosen));
+    if (!sameFileSystem)
+        return folder;
+    // The start directory itself gives ".".
+    return QDir(startDir).relativeFilePath(folder);
 }
 
 QString TOptions::ResolveConnectionRootFolder(const QString& startDir) const

@@ -42,6 +42,8 @@ public:
     bool AutoFilter = false;
     bool AutoFilterFolder = false;
     bool Foldername = false;
+    /// The one folder that drive redirection shares with the servers; empty shares nothing.
+    QString SharedFolder = DefaultSharedFolder();
 
     QList<TServerTask> ServerTasks = DefaultServerTasks();
     int ServerTaskStringGridColWidth1 = 80;
@@ -49,6 +51,11 @@ public:
 
     /// The tasks offered when none are stored.
     static QList<TServerTask> DefaultServerTasks();
+    /// The desktop's public-share folder when it exists; never the home folder itself, which would hand every
+    /// server the user's keys and mail. Empty when there is none.
+    static QString DefaultSharedFolder();
+    /// Whether sharing the folder would share the home folder, it being that folder or one above it.
+    static bool SharesHome(const QString& folder);
 
     /// Reads the options, the server tasks and the task grid's column widths.
     void LoadOptions(const TIniFile& ini);
@@ -60,4 +67,8 @@ public:
     /// A value beginning with "\" (the stored default "\Connections") or any other relative value lies in
     /// the start directory; a value beginning with "/" is absolute. Backslashes become "/"; no trailing "/".
     static QString ResolveConnectionRootFolder(const QString& setting, const QString& startDir);
+    /// The setting for a root folder the user chose: relative to the start directory when both lie on one
+    /// file system (a name for a folder inside it, "../..." for one beside it), otherwise the absolute path.
+    static QString RootFolderSetting(const QString& chosen, const QString& startDir);
+    static QString RootFolderSetting(const QString& chosen, const QString& startDir, bool sameFileSystem);
 };

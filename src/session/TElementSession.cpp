@@ -2,9 +2,11 @@
 
 #include "TFrameRDP.h"
 #include "TMsRdpClient5.h"
+#include "persist/TOptions.h"
 #include "support/IPrompt.h"
 #include "support/TDateFormat.h"
 
+#include <QFileInfo>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -94,7 +96,26 @@ void TElementSession::ConnectSession()
             return;
         }
     }
+    m_client->SetSharedFolder(sharedFolder(r.RedirectDrives != 0));
     m_client->Connect();
+}
+
+QString TElementSession::sharedFolder(bool redirectDrives)
+{
+    if (!redirectDrives)
+        return {};
+    const QString folder = SharedFolder ? SharedFolder() : QString();
+    QString reason;
+    if (folder.isEmpty())
+        reason = QStringLiteral("Drives not shared: no shared folder is chosen in the options");
+    else if (!QFileInfo(folder).isAbsolute() || !QFileInfo(folder).isDir())
+        reason = QStringLiteral("Drives not shared: the shared folder \"%1\" does not exist").arg(folder);
+    else if (TOptions::SharesHome(folder))
+        reason = QStringLiteral("Drives not shared: \"%1\" holds the home folder").arg(folder);
+    if (reason.isEmpty())
+        return folder;
+    raiseElementEvent(reason, -1, m_element.Name());
+    return {};
 }
 
 void TElementSession::ImageIndexChanged(int index)

@@ -52,6 +52,10 @@ public:
     TMsRdpClient5* Client() const { return m_client; }
 
     EventHandler OnEvent;
+    /// The folder that drive redirection shares, asked at each connect of a connection that redirects drives;
+    /// empty (or unset) shares nothing. A connect that shares nothing says so once, as an event named after
+    /// the reason ("Drives not shared: ..."), which the event log shows as it is.
+    std::function<QString()> SharedFolder;
     QTimer BlinkTimer;
     bool ClientMissing = false;
     bool ReportClientMissing = false;
@@ -65,6 +69,8 @@ Q_SIGNALS:
 private:
     void clientEvent(TClientEvent event, int value, int extra);
     void raiseElementEvent(const QString& name, int value, const QString& text);
+    /// The folder to share for this connect, or none (with the reason raised as an event).
+    QString sharedFolder(bool redirectDrives);
 
     TQVRDElement& m_element;
     TClientFactory m_factory;

@@ -9,6 +9,7 @@
 #include "TMouseFlags.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QMetaObject>
 #include <QPixmap>
 
@@ -758,6 +759,18 @@ struct SessionCallbacks
 };
 
 namespace {
+/// Shares one folder as a drive named after it. Only an absolute path gets here: FreeRDP reads "%" as the home
+/// folder and "*" as every mounted file system.
+bool addSharedFolder(rdpSettings* st, const QString& folder)
+{
+    if (!folder.startsWith(u'/'))
+        return false;
+    const QByteArray name = QFileInfo(folder).fileName().toUtf8();
+    const QByteArray path = folder.toUtf8();
+    const char* params[] = {"drive", name.constData(), path.constData()};
+    return freerdp_client_add_device_channel(st, 3, const_cast<char**>(params));
+}
+
 bool applySettings(rdpSettings* st, const TClientSettings& s, bool graphicsPipeline, const QString& configDir,
                    int reconnectAttempts)
 {
@@ -767,11 +780,16 @@ bool applySettings(rdpSettings* st, const TClientSettings& s, bool graphicsPipel
     };
     const int width = (s.DesktopWidth > 0 ? s.DesktopWidth : kDefaultWidth) & ~1;
     const int height = s.DesktopHeight > 0 ? s.DesktopHeight : kDefaultHeight;
-    const bool devices = s.RedirectDrives || s.RedirectPrinters || s.RedirectSmartCards || s.RedirectPorts;
+    // "Redirect drives" shares the one folder the session was given, never the home folder or every drive.
+    const bool shareFolder = s.RedirectDrives && !s.SharedFolder.isEmpty();
+    const bool devices = shareFolder || s.RedirectPrinters || s.RedirectSmartCards || s.RedirectPorts;
     // These features make FreeRDP load the device and sound channels; every channel costs a round trip of
     // the connect, so they stay off unless those channels come anyway.
     const bool deviceChannel = devices || s.AudioRedirectionMode == 0;
     QDir().mkpath(configDir);
+    // A folder removed since the session checked it is not shared; the session itself goes on.
+    if (shareFolder)
+        (void)addSharedFolder(st, s.SharedFolder);
     return text(FreeRDP_ServerHostname, host) && freerdp_settings_set_uint32(st, FreeRDP_ServerPort, UINT32(port)) &&
            text(FreeRDP_Username, s.UserName) && text(FreeRDP_Domain, s.Domain) &&
            freerdp_settings_set_uint32(st, FreeRDP_DesktopWidth, UINT32(width)) &&
@@ -788,7 +806,8 @@ bool applySettings(rdpSettings* st, const TClientSettings& s, bool graphicsPipel
            freerdp_settings_set_bool(st, FreeRDP_NetworkAutoDetect, deviceChannel) &&
            freerdp_settings_set_bool(st, FreeRDP_SupportHeartbeatPdu, deviceChannel) &&
            freerdp_settings_set_bool(st, FreeRDP_SupportMultitransport, deviceChannel) &&
-           freerdp_settings_set_bool(st, FreeRDP_RedirectHomeDrive, s.RedirectDrives) &&
+           freerdp_settings_set_bool(st, FreeRDP_RedirectHomeDrive, FALSE) &&
+           freerdp_settings_set_bool(st, FreeRDP_RedirectDrives, FALSE) &&
            freerdp_settings_set_bool(st, FreeRDP_RedirectPrinters, s.RedirectPrinters) &&
            freerdp_settings_set_bool(st, FreeRDP_RedirectSmartCards, s.RedirectSmartCards) &&
            freerdp_settings_set_bool(st, FreeRDP_RedirectSerialPorts, s.RedirectPorts) &&

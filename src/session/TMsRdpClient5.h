@@ -65,6 +65,8 @@ struct TClientSettings
     unsigned AuthenticationLevel = 0;
     bool RedirectClipboard = true;
     bool RedirectPOSDevices = false;
+    /// The one local folder that "redirect drives" shares; empty shares nothing.
+    QString SharedFolder;
 };
 
 /// A remote desktop client: it takes its settings, connects, and reports what happens as events, always on
@@ -84,6 +86,8 @@ public:
     /// Sets one property. Fails for a value the client refuses (a negative authentication level, say).
     TStatus SetProperty(TClientProperty property, const QVariant& value);
     const TClientSettings& Settings() const { return m_settings; }
+    /// The folder "redirect drives" shares from the next connect on; empty shares nothing.
+    void SetSharedFolder(const QString& folder) { m_settings.SharedFolder = folder; }
 
     /// Starts connecting and returns at once.
     virtual void Connect() = 0;

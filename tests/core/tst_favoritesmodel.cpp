@@ -18,7 +18,7 @@ private:
     {
         QStringList texts;
         for (int row = 0; row < model.rowCount(); ++row)
-            texts.append(model.index(row).data().toString());
+            texts.append(model.index(row, 0).data().toString());
         return texts;
     }
 
@@ -50,7 +50,7 @@ private Q_SLOTS:
         renamed.FileName = QStringLiteral("/c/www.rdp");
         web->AdoptRecord(renamed);
         model.FollowElement(*web);
-        QCOMPARE(model.index(0).data(TFavoritesModel::PathRole).toString(), QStringLiteral("/c/www.rdp"));
+        QCOMPARE(model.index(0, 0).data(TFavoritesModel::PathRole).toString(), QStringLiteral("/c/www.rdp"));
         QCOMPARE(model.RowOf(*web), 0);
         model.SetCaption(*web, QStringLiteral("www"));
         QCOMPARE(model.Entries().first(), (TNamedPath{QStringLiteral("www"), QStringLiteral("/c/www.rdp")}));
@@ -81,7 +81,7 @@ private Q_SLOTS:
             elements.append(add(list, QStringLiteral("/c/%1.rdp").arg(QLatin1String(name))));
             model.Add(*elements.last(), QLatin1String(name));
         }
-        const QPersistentModelIndex moved = model.index(row);
+        const QPersistentModelIndex moved = model.index(row, 0);
         const bool moves = order != QStringList{"a", "b", "c"};
         QCOMPARE(model.Move(row, delta), moves);
         QCOMPARE(captions(model), order);

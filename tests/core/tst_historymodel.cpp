@@ -13,7 +13,7 @@ QStringList rowsOf(const THistoryModel& model)
 {
     QStringList rows;
     for (int row = 0; row < model.rowCount(); ++row) {
-        const QModelIndex index = model.index(row);
+        const QModelIndex index = model.index(row, 0);
         rows.append(index.data(THistoryModel::HeaderRole).toBool() ? QStringLiteral("# ") + index.data().toString()
                                                                    : model.ElementAt(row)->Name());
     }
@@ -59,14 +59,14 @@ private Q_SLOTS:
         QCOMPARE(rowsOf(model),
                  (QStringList{day(2026, 12, 13), QStringLiteral("early"), day(2026, 12, 12), QStringLiteral("late")}));
         // Headers take no selection; entries carry their file and state picture.
-        QVERIFY(!(model.flags(model.index(0)) & Qt::ItemIsSelectable));
-        QVERIFY(model.flags(model.index(1)) & Qt::ItemIsSelectable);
-        QCOMPARE(model.index(1).data(THistoryModel::PathRole).toString(), QStringLiteral("/c/early.rdp"));
-        QCOMPARE(model.index(1).data(TItemRoles::ImageIndex).toInt(), 0);
-        QVERIFY(!model.index(0).data(TItemRoles::ImageIndex).isValid());
+        QVERIFY(!(model.flags(model.index(0, 0)) & Qt::ItemIsSelectable));
+        QVERIFY(model.flags(model.index(1, 0)) & Qt::ItemIsSelectable);
+        QCOMPARE(model.index(1, 0).data(THistoryModel::PathRole).toString(), QStringLiteral("/c/early.rdp"));
+        QCOMPARE(model.index(1, 0).data(TItemRoles::ImageIndex).toInt(), 0);
+        QVERIFY(!model.index(0, 0).data(TItemRoles::ImageIndex).isValid());
 
         m_options.HistoryCaption = QStringLiteral("%IP%");
-        QCOMPARE(model.index(1).data().toString(), QStringLiteral("early.example"));
+        QCOMPARE(model.index(1, 0).data().toString(), QStringLiteral("early.example"));
     }
 
     void rebuildChangesOnlyWhatMoved()
@@ -89,7 +89,7 @@ private Q_SLOTS:
         QCOMPARE(layouts.size() + inserts.size() + removals.size() + resets.size(), 0);
 
         // "a" connects today: its day goes (it was alone), today's comes on top; "b" stays where the view had it.
-        const QPersistentModelIndex selectedB = model.index(2);
+        const QPersistentModelIndex selectedB = model.index(2, 0);
         a->LastUsed = QDateTime(QDate(2026, 12, 13), QTime(8, 0));
         QVERIFY(model.Rebuild(*m_list));
         QCOMPARE(rowsOf(model), (QStringList{day(2026, 12, 13), QStringLiteral("a"), day(2026, 6, 1),

@@ -135,7 +135,7 @@ private Q_SLOTS:
     void theLogEventTableDecides()
     {
         TWindowFixture f;
-        QVERIFY(f.Write("web.rdp", "full address:s:10.0.0.5\r\n"));
+        QVERIFY(f.Write("web.rdp", "full address:s:10.0.0.5\r\nredirectdrives:i:0\r\n"));
         TFormMain& window = f.Open();
         f.Core().LogEvents.SetEntries({{"Connecting", false}, {"Connected", true}, {"FatalError", true}});
         window.Selection().SelectServerNode(f.Element("web"));

@@ -6,7 +6,7 @@
 #include "mainwindow/servers/TTreeCaptions.h"
 #include "persist/TIniFile.h"
 
-#include <QListView>
+#include "mainwindow/favorites/TQuickListView.h"
 #include <QMenu>
 
 /// The favorites list above the server tree, driven by the mouse and the keyboard.
@@ -26,7 +26,7 @@ private:
         QStringList texts;
         const TFavoritesModel& favorites = f.Core().Favorites;
         for (int row = 0; row < favorites.rowCount(); ++row)
-            texts.append(favorites.index(row).data(TFavoritesModel::PathRole).toString().mid(f.Root().size()));
+            texts.append(favorites.index(row, 0).data(TFavoritesModel::PathRole).toString().mid(f.Root().size()));
         return texts;
     }
     static void addAll(TWindowFixture& f, const QStringList& files)
@@ -37,7 +37,7 @@ private:
     /// The point of the favorites list's first row, or its empty middle, in the tree viewport's coordinates.
     static QPoint overFavorites(TFormMain& window)
     {
-        QListView& list = window.FavoritesList();
+        TQuickListView& list = window.FavoritesList();
         const QPoint inList = list.viewport()->rect().center();
         return window.ServerTree().viewport()->mapFromGlobal(list.viewport()->mapToGlobal(inList));
     }
@@ -63,7 +63,7 @@ private Q_SLOTS:
         QVERIFY(add->isEnabled());
         QTest::mouseClick(add, Qt::LeftButton);
         QCOMPARE(paths(f), QStringList{"Prod/web.rdp"});
-        QCOMPARE(f.Core().Favorites.index(0).data().toString(), f.Node("/Prod/web").data().toString());
+        QCOMPARE(f.Core().Favorites.index(0, 0).data().toString(), f.Node("/Prod/web").data().toString());
         QVERIFY(!add->isEnabled());
         f.Trigger("acFavAdd");
         QCOMPARE(paths(f), QStringList{"Prod/web.rdp"});
@@ -108,10 +108,10 @@ private Q_SLOTS:
         writeServers(f);
         TFormMain& window = f.Open();
         addAll(f, {"Prod/web.rdp", "Lab/web.rdp", "db.rdp"});
-        QListView& list = window.FavoritesList();
+        TQuickListView& list = window.FavoritesList();
         auto* popup = window.findChild<QMenu*>("pomFav");
 
-        TViewInput::RightClick(list, f.Core().Favorites.index(row));
+        TViewInput::RightClick(list, f.Core().Favorites.index(row, 0));
         QTRY_VERIFY(popup->isVisible());
         QCOMPARE(f.Action("acFavRemove")->isEnabled(), remove);
         QCOMPARE(f.Action("pomFavMoveup")->isEnabled(), up);
@@ -161,7 +161,7 @@ private Q_SLOTS:
         // Linked again, and captioned from the template once the window shows.
         const TQVRDElement* lab = f.Core().List->FindByFileName(f.Root() + "Lab/web.rdp");
         QCOMPARE(f.Core().Favorites.RowOf(*lab), 2);
-        QCOMPARE(f.Core().Favorites.index(2).data().toString(),
+        QCOMPARE(f.Core().Favorites.index(2, 0).data().toString(),
                  TServerTreeModel::MakeCaption(f.Core().Options.FavCaption, *lab));
         window.close();
         QCOMPARE(TIniFile(f.StartDir() + "qvrd.ini").ReadSection("FAVORITES").size(), 3);
@@ -173,25 +173,27 @@ private Q_SLOTS:
         writeServers(f);
         TFormMain& window = f.Open();
         addAll(f, {"db.rdp", "Prod/web.rdp"});
-        QListView& list = window.FavoritesList();
+        TQuickListView& list = window.FavoritesList();
         TServerTreeView& tree = window.ServerTree();
         const TQVRDElement* web = f.Core().List->FindByFileName(f.Root() + "Prod/web.rdp");
 
         // A click shows the entry's server in the tree, unless the options say otherwise.
         f.Core().Options.AutoselectServer = false;
-        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualRect(f.Core().Favorites.index(1)).center());
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
+                          list.visualRect(f.Core().Favorites.index(1, 0)).center());
         QVERIFY(tree.currentIndex() != f.Node("/Prod/web"));
         f.Core().Options.AutoselectServer = true;
-        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualRect(f.Core().Favorites.index(0)).center());
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
+                          list.visualRect(f.Core().Favorites.index(0, 0)).center());
         QCOMPARE(tree.currentIndex(), f.Node("/db"));
 
         // A double click connects the entry's server; so does Enter.
-        TViewInput::DoubleClick(list, f.Core().Favorites.index(1));
+        TViewInput::DoubleClick(list, f.Core().Favorites.index(1, 0));
         QTRY_COMPARE(f.Clients.size(), 1);
         QCOMPARE(f.Clients[0]->ConnectCalls, 1);
         QCOMPARE(window.Selection().GetSelectedElement(), web);
         list.setFocus();
-        list.setCurrentIndex(f.Core().Favorites.index(0));
+        list.setCurrentIndex(f.Core().Favorites.index(0, 0));
         QTest::keyClick(&list, Qt::Key_Return);
         QTRY_COMPARE(f.Clients.size(), 2);
         QCOMPARE(window.Selection().GetSelectedElement(), f.Element("db"));

@@ -6,7 +6,7 @@
 #include "mainwindow/widgets/TNavBar.h"
 #include "persist/TIniFile.h"
 
-#include <QListView>
+#include "mainwindow/favorites/TQuickListView.h"
 #include <QMenu>
 #include <QScrollBar>
 
@@ -34,7 +34,7 @@ private:
         const THistoryModel& model = f.Core().HistoryList;
         for (int row = from; row < std::min(model.rowCount(), from + count); ++row) {
             const TQVRDElement* e = model.ElementAt(row);
-            texts.append(e ? e->Name() : QStringLiteral("#") + model.index(row).data().toString());
+            texts.append(e ? e->Name() : QStringLiteral("#") + model.index(row, 0).data().toString());
         }
         return texts;
     }
@@ -58,13 +58,13 @@ private Q_SLOTS:
         writeUsedServers(f, 60);
         TFormMain& window = f.Open();
         window.Navigation().SetActiveGroup(1);
-        QListView& view = window.HistoryView();
+        TQuickListView& view = window.HistoryView();
         QCOMPARE(rows(f), (QStringList{day(f, 1), "s00", day(f, 2), "s01"}));
 
         // Scrolled down to an entry the user clicked: it stays selected and the rows in sight stay in sight.
-        view.scrollTo(f.Core().HistoryList.index(61), QAbstractItemView::PositionAtTop);
+        view.scrollTo(f.Core().HistoryList.index(61, 0), QAbstractItemView::PositionAtTop);
         QVERIFY(view.verticalScrollBar()->value() > 0);
-        const QModelIndex s30 = f.Core().HistoryList.index(61);
+        const QModelIndex s30 = f.Core().HistoryList.index(61, 0);
         QCOMPARE(f.Core().HistoryList.ElementAt(61)->Name(), QStringLiteral("s30"));
         QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(s30).center());
         QCOMPARE(window.Selection().GetSelectedElement(), f.Element("s30"));
@@ -76,7 +76,7 @@ private Q_SLOTS:
         QCOMPARE(view.indexAt(QPoint(1, 1)).data().toString(), topBefore);
 
         // A double click on an entry connects it.
-        TViewInput::DoubleClick(view, f.Core().HistoryList.index(f.Core().HistoryList.RowOf(f.Element("s02"))));
+        TViewInput::DoubleClick(view, f.Core().HistoryList.index(f.Core().HistoryList.RowOf(f.Element("s02")), 0));
         QTRY_COMPARE(f.Clients.last()->ConnectCalls, 1);
         QCOMPARE(window.Selection().GetSelectedElement()->Name(), QStringLiteral("s02"));
     }
@@ -99,10 +99,10 @@ private Q_SLOTS:
         {
             TFormMain& window = f.Open();
             window.Navigation().SetActiveGroup(1);
-            QListView& view = window.HistoryView();
+            TQuickListView& view = window.HistoryView();
             auto* popup = window.findChild<QMenu*>("pomHistory");
             const THistoryModel& history = f.Core().HistoryList;
-            TViewInput::RightClick(view, history.index(history.RowOf(f.Element(removed))));
+            TViewInput::RightClick(view, history.index(history.RowOf(f.Element(removed)), 0));
             QTRY_VERIFY(popup->isVisible());
             TViewInput::ClickItem(*popup, f.Action("acHistoryRemove"));
             const auto remaining = [&] {

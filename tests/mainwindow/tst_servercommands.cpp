@@ -148,10 +148,7 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QVERIFY(TestFiles::useOwnHome(m_home));
-    }
+    void initTestCase() { QVERIFY(TestFiles::useOwnHome(m_home)); }
 
     void folderDialogModes_data()
     {
@@ -711,8 +708,8 @@ private Q_SLOTS:
         QCOMPARE(captions(*popup),
                  QStringLiteral("Connect|Connect with MSTSC|Disconnect|Connect to all|-|Add Server|Edit Server|"
                                 "Delete Server|Duplicate Server|-|Add Folder|Rename Folder|Delete Folder|-|"
-                                "Add to favorites|-|Ajust Client Area|Fullscreen|Windows Explorer|Value to clipboard|-|"
-                                "Full expand|Full collapse"));
+                                "Add to favorites|-|Ajust Client Area|Fullscreen|Windows Explorer|Server Tasks|"
+                                "Value to clipboard|-|Full expand|Full collapse"));
         const auto* values = popup->findChild<QMenu*>("ValueToClipboard1");
         QCOMPARE(captions(*values), QStringLiteral("Address|Caption|Description|Domain|Name|Username"));
         const char* group[] = {

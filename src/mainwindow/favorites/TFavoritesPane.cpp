@@ -5,17 +5,17 @@
 #include "mainwindow/TServerSelection.h"
 #include "mainwindow/TStatusUpdater.h"
 #include "mainwindow/favorites/TQuickListReactions.h"
+#include "mainwindow/favorites/TQuickListView.h"
 #include "mainwindow/servers/TServerTreeView.h"
 #include "mainwindow/widgets/TImageListDelegate.h"
 #include "support/IPrompt.h"
 
 #include <QAction>
 #include <QDropEvent>
-#include <QListView>
 #include <QMenu>
 #include <QMimeData>
 
-TFavoritesPane::TFavoritesPane(const TGuiServices& services, QListView& view, QMenu& popup, TNavBar& serverPane,
+TFavoritesPane::TFavoritesPane(const TGuiServices& services, TQuickListView& view, QMenu& popup, TNavBar& serverPane,
                                int serverGroup, TStatusUpdater& status, QObject* parent)
     : QObject(parent)
     , m_services(services)
@@ -24,7 +24,6 @@ TFavoritesPane::TFavoritesPane(const TGuiServices& services, QListView& view, QM
 {
     view.setModel(&services.Core.Favorites);
     view.setItemDelegate(new TImageListDelegate(services.Images, &view));
-    view.setSelectionMode(QAbstractItemView::SingleSelection);
     view.setAcceptDrops(true);
     view.viewport()->setAcceptDrops(true);
     view.viewport()->installEventFilter(this);
@@ -46,8 +45,8 @@ TFavoritesPane::TFavoritesPane(const TGuiServices& services, QListView& view, QM
 
 int TFavoritesPane::selectedRow() const
 {
-    const QModelIndexList rows = m_view.selectionModel()->selectedRows();
-    return rows.isEmpty() ? -1 : rows.first().row();
+    const QModelIndexList selected = m_view.selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? -1 : selected.first().row();
 }
 
 void TFavoritesPane::acFavAddExecute()
@@ -66,7 +65,7 @@ void TFavoritesPane::acFavRemoveExecute()
     if (row < 0)
         return;
     TFavoritesModel& favorites = m_services.Core.Favorites;
-    const QString caption = favorites.index(row).data().toString();
+    const QString caption = favorites.index(row, 0).data().toString();
     if (!m_services.Prompt.Confirm(QStringLiteral("Confirm delete"),
                                    QStringLiteral("Do you realy want to delete Entry \"%1\"?").arg(caption)))
         return;
@@ -91,8 +90,8 @@ void TFavoritesPane::move(int delta)
     const int row = selectedRow();
     if (row < 0 || !m_services.Core.Favorites.Move(row, delta))
         return;
-    const QModelIndex moved = m_services.Core.Favorites.index(row + delta);
-    m_view.selectionModel()->setCurrentIndex(moved, QItemSelectionModel::ClearAndSelect);
+    const QModelIndex moved = m_services.Core.Favorites.index(row + delta, 0);
+    m_view.selectionModel()->setCurrentIndex(moved, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void TFavoritesPane::pomFavPopup()

@@ -4,9 +4,9 @@
 
 #include <QObject>
 
-class QListView;
 class QMenu;
 class TNavBar;
+class TQuickListView;
 class TQuickListReactions;
 class TStatusUpdater;
 
@@ -17,8 +17,8 @@ class TFavoritesPane : public QObject
     Q_OBJECT
 
 public:
-    TFavoritesPane(const TGuiServices& services, QListView& view, QMenu& popup, TNavBar& serverPane, int serverGroup,
-                   TStatusUpdater& status, QObject* parent = nullptr);
+    TFavoritesPane(const TGuiServices& services, TQuickListView& view, QMenu& popup, TNavBar& serverPane,
+                   int serverGroup, TStatusUpdater& status, QObject* parent = nullptr);
 
     TQuickListReactions& Reactions() const { return *m_reactions; }
 
@@ -38,7 +38,7 @@ private:
     bool acceptsDrag(const QEvent* event) const;
 
     TGuiServices m_services;
-    QListView& m_view;
+    TQuickListView& m_view;
     TStatusUpdater& m_status;
     TQuickListReactions* m_reactions;
 };

@@ -4,13 +4,13 @@
 #include "mainwindow/TMainActions.h"
 #include "mainwindow/favorites/THistoryDelegate.h"
 #include "mainwindow/favorites/TQuickListReactions.h"
+#include "mainwindow/favorites/TQuickListView.h"
 
 #include <QAction>
-#include <QListView>
 #include <QMenu>
 #include <QScrollBar>
 
-THistoryPane::THistoryPane(const TGuiServices& services, QListView& view, QMenu& popup, TNavBar& serverPane,
+THistoryPane::THistoryPane(const TGuiServices& services, TQuickListView& view, QMenu& popup, TNavBar& serverPane,
                            int serverGroup, QObject* parent)
     : QObject(parent)
     , m_services(services)
@@ -18,9 +18,6 @@ THistoryPane::THistoryPane(const TGuiServices& services, QListView& view, QMenu&
 {
     view.setModel(&services.Core.HistoryList);
     view.setItemDelegate(new THistoryDelegate(services.Images, &view));
-    view.setSelectionMode(QAbstractItemView::SingleSelection);
-    // Ten thousand rows of one height are laid out without asking each for its size.
-    view.setUniformItemSizes(true);
     m_reactions = new TQuickListReactions(
         services, view, serverPane, serverGroup,
         [this](const QModelIndex& index) { return m_services.Core.HistoryList.ElementAt(index.row()); }, this);
@@ -48,7 +45,7 @@ void THistoryPane::RebuildHistory()
 
 void THistoryPane::acHistoryRemoveExecute()
 {
-    const QModelIndexList selected = m_view.selectionModel()->selectedRows();
+    const QModelIndexList selected = m_view.selectionModel()->selectedIndexes();
     if (selected.isEmpty())
         return;
     // The list is made from the last-used days: without its day the connection stays out of it, also after

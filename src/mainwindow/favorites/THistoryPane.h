@@ -4,9 +4,9 @@
 
 #include <QObject>
 
-class QListView;
 class QMenu;
 class TNavBar;
+class TQuickListView;
 class TQuickListReactions;
 
 /// The history list: every connection ever connected, under the day it was last used, rebuilt after every
@@ -16,7 +16,7 @@ class THistoryPane : public QObject
     Q_OBJECT
 
 public:
-    THistoryPane(const TGuiServices& services, QListView& view, QMenu& popup, TNavBar& serverPane, int serverGroup,
+    THistoryPane(const TGuiServices& services, TQuickListView& view, QMenu& popup, TNavBar& serverPane, int serverGroup,
                  QObject* parent = nullptr);
 
     TQuickListReactions& Reactions() const { return *m_reactions; }
@@ -27,6 +27,6 @@ public:
 
 private:
     TGuiServices m_services;
-    QListView& m_view;
+    TQuickListView& m_view;
     TQuickListReactions* m_reactions;
 };

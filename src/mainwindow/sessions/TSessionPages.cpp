@@ -50,6 +50,7 @@ TElementSession& TSessionPages::SessionOf(TQVRDElement& element)
         return *session;
     auto session = std::make_unique<TElementSession>(element, m_factory, &m_services.Prompt);
     TElementSession& made = *session;
+    made.SharedFolder = [this] { return m_services.Core.Options.SharedFolder; };
     made.OnEvent = [this](TQVRDElement* e, const QString& name, int value, const QString& text) {
         Q_EMIT elementEvent(e, name, value, text);
     };

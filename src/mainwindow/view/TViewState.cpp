@@ -12,7 +12,6 @@
 #include "support/IPrompt.h"
 
 #include <QAction>
-#include <QListView>
 #include <QMainWindow>
 #include <QSplitter>
 #include <QTabWidget>

@@ -6,7 +6,6 @@
 #include <QObject>
 #include <QSize>
 
-class QListView;
 class QMainWindow;
 class QSplitter;
 class QTabWidget;
@@ -24,7 +23,7 @@ struct TViewWidgets
     TRibbon& Ribbon;
     TNavBar& Navigation;
     TNavBar& ServerPane;
-    QListView& Favorites;
+    QWidget& Favorites;
     QWidget& SearchStrip;
     QSplitter& Splitter;
     QTabWidget& Pages;
