@@ -72,7 +72,7 @@ TMainActions::TMainActions(const TImageList& images, QObject* parent)
     acImport = make("acImport", QStringLiteral("Import"), -1, false);
     acExport = make("acExport", QStringLiteral("Export"), -1, false);
     acOptions = make("acOptions", QStringLiteral("Options"));
-    acServerPing = make("acServerPing", QStringLiteral("Keep alive ping"), TImageList::ServerAnswered);
+    acServerPing = make("acServerPing", QStringLiteral("Keep alive ping"), TImageList::KeepAlivePing);
     acServerPing->setToolTip(QStringLiteral("Keep alive ping"));
     acInfo = make("acInfo", QStringLiteral("Info"), TImageList::LogInfo);
     acClose = make("acClose", QStringLiteral("Close"), TImageList::LogStop);

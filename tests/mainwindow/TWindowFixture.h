@@ -3,11 +3,13 @@
 #include "../TestFiles.h"
 #include "../TestPrompt.h"
 #include "core/TAppCore.h"
+#include "core/TUpdateCheck.h"
 #include "mainwindow/TFormMain.h"
 #include "mainwindow/TMainActions.h"
 #include "mainwindow/widgets/TRibbon.h"
 #include "session/TFakeRdpClient.h"
 #include "support/TQVAppInfo.h"
+#include "tools/about/TFormInfo.h"
 
 #include <QAction>
 #include <QPointer>
@@ -59,6 +61,8 @@ public:
             };
         // An empty factory makes the window use FreeRDP, as the program does.
         m_window = std::make_unique<TFormMain>(*m_info, Prompt, factory);
+        // A run whose stored options check for updates asks a port where nothing listens, never the internet.
+        m_window->About().Updates().SetUpdateHost(QUrl(QStringLiteral("http://127.0.0.1:9")));
         if (show)
             ShowActive();
         return *m_window;

@@ -30,6 +30,7 @@ constexpr Picture kPictures[] = {
     {TImageList::ServerDelete, "server-delete"},
     {TImageList::FavoriteAdd, "favorite-add"},
     {TImageList::RemoteDesktop, "remote-desktop"},
+    {TImageList::KeepAlivePing, "keep-alive-ping"},
     {TImageList::LogWarning, "log-warning"},
     {TImageList::LogInfo, "log-info"},
     {TImageList::LogError, "log-error"},

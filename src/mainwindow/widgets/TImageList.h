@@ -29,6 +29,7 @@ public:
         ServerDelete = 33,
         FavoriteAdd = 34,
         RemoteDesktop = 35,
+        KeepAlivePing = 40,
         LogWarning = 42,
         LogInfo = 43,
         LogError = 45,
