@@ -10,14 +10,15 @@
 #include <QScopedValueRollback>
 #include <QSet>
 
-namespace {
-/// A row's identity across rebuilds: its element, or its day for a header.
-quintptr keyOf(const TQVRDElement* element, qint64 day)
+quintptr THistoryModel::keyOf(const Row& row)
 {
-    // Julian days are small even numbers apart from element addresses: tag them with the lowest bit.
-    return element ? quintptr(element) : (quintptr(day) << 1) | 1;
+    if (row.Element)
+        return quintptr(row.Element);
+    // Element addresses are even: days and the rows added for a look are odd, days being small numbers.
+    if (row.Text.isEmpty())
+        return (quintptr(row.Day) << 1) | 1;
+    return row.Header ? ~quintptr(0) : ~quintptr(2);
 }
-} // namespace
 
 THistoryModel::THistoryModel(const TDateFormat& dates, const TOptions& options, QObject* parent)
     : QAbstractTableModel(parent)
@@ -52,9 +53,9 @@ QVariant THistoryModel::data(const QModelIndex& index, int role) const
     if (!row.Element) {
         switch (role) {
         case Qt::DisplayRole:
-            return m_dates.formatShortDate(QDate::fromJulianDay(row.Day));
+            return row.Text.isEmpty() ? m_dates.formatShortDate(QDate::fromJulianDay(row.Day)) : row.Text;
         case HeaderRole:
-            return true;
+            return row.Header;
         default:
             return {};
         }
@@ -79,7 +80,7 @@ Qt::ItemFlags THistoryModel::flags(const QModelIndex& index) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid))
         return Qt::NoItemFlags;
-    return m_rows[size_t(index.row())].Element ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::ItemIsEnabled;
+    return m_rows[size_t(index.row())].Header ? Qt::ItemIsEnabled : Qt::ItemIsEnabled | Qt::ItemIsSelectable;
 }
 
 bool THistoryModel::Rebuild(TQVRDElementList& list)
@@ -90,9 +91,9 @@ bool THistoryModel::Rebuild(TQVRDElementList& list)
     std::vector<Row> rows;
     rows.reserve(m_rows.size() + 2);
     for (const THistoryGroup& group : list.FillHistoryList()) {
-        rows.push_back({nullptr, group.Day.toJulianDay()});
+        rows.push_back({nullptr, group.Day.toJulianDay(), {}, true});
         for (TQVRDElement* e : group.Elements)
-            rows.push_back({e, 0});
+            rows.push_back({e, 0, {}, false});
     }
     if (rows == m_rows)
         return false;
@@ -105,16 +106,16 @@ void THistoryModel::apply(std::vector<Row> rows)
     QSet<quintptr> wanted;
     wanted.reserve(qsizetype(rows.size()));
     for (const Row& row : rows)
-        wanted.insert(keyOf(row.Element, row.Day));
+        wanted.insert(keyOf(row));
 
     // Rows that are gone, in runs from the bottom so that the rows above keep their numbers.
     for (int end = int(m_rows.size()) - 1; end >= 0;) {
-        if (wanted.contains(keyOf(m_rows[size_t(end)].Element, m_rows[size_t(end)].Day))) {
+        if (wanted.contains(keyOf(m_rows[size_t(end)]))) {
             --end;
             continue;
         }
         int first = end;
-        while (first > 0 && !wanted.contains(keyOf(m_rows[size_t(first - 1)].Element, m_rows[size_t(first - 1)].Day)))
+        while (first > 0 && !wanted.contains(keyOf(m_rows[size_t(first - 1)])))
             --first;
         beginRemoveRows({}, first, end);
         m_rows.erase(m_rows.begin() + first, m_rows.begin() + end + 1);
@@ -130,9 +131,9 @@ void THistoryModel::apply(std::vector<Row> rows)
     QSet<quintptr> kept;
     kept.reserve(qsizetype(m_rows.size()));
     for (const Row& row : m_rows)
-        kept.insert(keyOf(row.Element, row.Day));
+        kept.insert(keyOf(row));
     for (const Row& row : rows) {
-        const quintptr key = keyOf(row.Element, row.Day);
+        const quintptr key = keyOf(row);
         if (kept.contains(key)) {
             stayingAt.insert(key, int(staying.size()));
             staying.push_back(row);
@@ -145,7 +146,7 @@ void THistoryModel::apply(std::vector<Row> rows)
         after.reserve(before.size());
         for (const QModelIndex& index : before) {
             const Row& row = m_rows[size_t(index.row())];
-            after.append(this->index(stayingAt.value(keyOf(row.Element, row.Day)), index.column()));
+            after.append(this->index(stayingAt.value(keyOf(row)), index.column()));
         }
         m_rows = std::move(staying);
         changePersistentIndexList(before, after);
@@ -154,19 +155,27 @@ void THistoryModel::apply(std::vector<Row> rows)
 
     // The new rows, in runs from the top: the rows above each run are already those of the result.
     for (int first = 0; first < int(rows.size());) {
-        if (kept.contains(keyOf(rows[size_t(first)].Element, rows[size_t(first)].Day))) {
+        if (kept.contains(keyOf(rows[size_t(first)]))) {
             ++first;
             continue;
         }
         int last = first;
-        while (last + 1 < int(rows.size()) &&
-               !kept.contains(keyOf(rows[size_t(last + 1)].Element, rows[size_t(last + 1)].Day)))
+        while (last + 1 < int(rows.size()) && !kept.contains(keyOf(rows[size_t(last + 1)])))
             ++last;
         beginInsertRows({}, first, last);
         m_rows.insert(m_rows.begin() + first, rows.begin() + first, rows.begin() + last + 1);
         endInsertRows();
         first = last + 1;
     }
+}
+
+void THistoryModel::AddTestEntry(const QString& header, const QString& caption)
+{
+    const int first = int(m_rows.size());
+    beginInsertRows({}, first, first + 1);
+    m_rows.push_back({nullptr, 0, header, true});
+    m_rows.push_back({nullptr, 0, caption, false});
+    endInsertRows();
 }
 
 void THistoryModel::Clear()

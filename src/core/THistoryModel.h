@@ -47,20 +47,27 @@ public:
     int RowOf(const TQVRDElement* element) const;
     /// The connection of an entry row; none for a header.
     TQVRDElement* ElementAt(int row) const;
+    /// A day's header with `header` and an entry `caption` under it, for looking at how the list shows them;
+    /// the next rebuild takes both away.
+    void AddTestEntry(const QString& header, const QString& caption);
     /// The element's caption or picture changed.
     void ElementChanged(const TQVRDElement* element);
     /// The caption template changed: every entry is shown anew.
     void CaptionsChanged();
 
 private:
-    /// A header row carries its day and no element.
+    /// An entry carries its element; a day's header its day. Rows added for a look carry a text instead.
     struct Row
     {
         TQVRDElement* Element = nullptr;
         qint64 Day = 0;
+        QString Text;
+        bool Header = false;
         friend bool operator==(const Row&, const Row&) = default;
     };
 
+    /// A row's identity across rebuilds: its element, or its day for a header.
+    static quintptr keyOf(const Row& row);
     void apply(std::vector<Row> rows);
 
     const TDateFormat& m_dates;

@@ -35,6 +35,12 @@
 #include "mainwindow/widgets/TTrayIcon.h"
 #include "tools/TFormSplash.h"
 #include "tools/about/TFormInfo.h"
+#include "tools/export/TExportCommands.h"
+#include "tools/export/TFormExport.h"
+#include "tools/import/TFormImport.h"
+#include "tools/import/TImportCommands.h"
+#include "tools/diagnostics/TDebugMode.h"
+#include "tools/diagnostics/TFormDebug.h"
 #include "tools/options/TFormOptions.h"
 #include "tools/options/TOptionsCommands.h"
 #include "tools/ping/TFormPing.h"
@@ -189,9 +195,11 @@ void TFormMain::buildControllers(TClientFactory clientFactory)
                              *m_splitter, *m_pages, *m_overview, *m_settingsPanel, *m_tray},
                             this);
 
-    new TServerTasks(services, *m_menus->ServerPopup(), *m_menus->ServerTasksMenu(), this);
+    auto* serverTasks = new TServerTasks(services, *m_menus->ServerPopup(), *m_menus->ServerTasksMenu(), this);
     new TOptionsCommands(services, *new TFormOptions(m_prompt, m_core->AppInfo.StartDir(), this), *m_captions,
                          *m_status, *m_tray, this);
+    new TImportCommands(services, *new TFormImport(m_prompt, this), *m_refresh, this);
+    new TExportCommands(services, *new TFormExport(m_prompt, *m_images, this), *m_overview, this);
 
     connect(m_recent, &TRecentPane::chosen, m_sessions, &TSessionCommands::SelectAndConnectOrShow);
     connect(&m_favoritesPane->Reactions(), &TQuickListReactions::chosen, m_sessions,
@@ -200,13 +208,13 @@ void TFormMain::buildControllers(TClientFactory clientFactory)
             &TSessionCommands::SelectAndConnectOrShow);
     connect(m_status, &TStatusUpdater::statusUpdated, m_historyPane, &THistoryPane::RebuildHistory);
     m_ping = new TPingCommands(services, *new TFormPing(this), this);
+    m_debugForm = new TFormDebug(this);
+    new TDebugMode(services, *m_debugForm,
+                   {*this, m_settingsPanel->Editor(), *m_favorites, *m_history, *m_serverPane, *m_historyPane,
+                    *serverTasks, *m_sessions},
+                   this);
     connect(m_actions->acInfo, &QAction::triggered, m_about, [this] { m_about->exec(); });
     connect(m_actions->acClose, &QAction::triggered, this, &QWidget::close);
-    connect(m_tray, &TTrayIcon::showRequested, this, [this] {
-        showNormal();
-        raise();
-        activateWindow();
-    });
     connect(m_tray, &TTrayIcon::closeRequested, this, &QWidget::close);
     connect(&m_core->Log, &TEventLog::balloonRequested, m_tray, &TTrayIcon::ShowBalloon);
 }
@@ -232,6 +240,8 @@ void TFormMain::changeEvent(QEvent* event)
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         FormActivate();
+    if (event->type() == QEvent::WindowStateChange && isMinimized())
+        m_view->ApplicationEventsMinimize();
 }
 
 void TFormMain::FormActivate()

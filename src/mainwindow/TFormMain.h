@@ -22,6 +22,7 @@ class TFolderCommands;
 class TFormInfo;
 class TServerCommands;
 class TFormServerAdd;
+class TFormDebug;
 class TFormSplash;
 class TFrameOverview;
 class THistoryPane;
@@ -83,6 +84,7 @@ public:
     TQuickListView& FavoritesList() { return *m_favorites; }
     TQuickListView& HistoryView() { return *m_history; }
     TViewState& View() { return *m_view; }
+    TFormDebug& DebugWindow() { return *m_debugForm; }
     TSessionCommands& Sessions() { return *m_sessions; }
     TSessionPages& SessionPages() { return *m_sessionPages; }
     TFormInfo& About() { return *m_about; }
@@ -139,6 +141,7 @@ private:
     TSessionPages* m_sessionPages;
     TSessionCommands* m_sessions;
     TViewState* m_view;
+    TFormDebug* m_debugForm;
     TPingCommands* m_ping;
 
     bool m_shown = false;

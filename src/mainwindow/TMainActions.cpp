@@ -49,7 +49,7 @@ TMainActions::TMainActions(const TImageList& images, QObject* parent)
     acShowTabGroups->setCheckable(true);
     acConSet = make("acConSet", QStringLiteral("Connection Settings"), TImageList::ServerSelected);
     acConSet->setCheckable(true);
-    acAjustClientArea = make("acAjustClientArea", QStringLiteral("Ajust Client Area"), -1, false);
+    acAjustClientArea = make("acAjustClientArea", QStringLiteral("Ajust Client Area"));
     ac640_480 = make("ac640_480", QStringLiteral("640 x 480"));
     ac600_800 = make("ac600_800", QStringLiteral("800 x 600"));
     ac768_1024 = make("ac768_1024", QStringLiteral("1024 x 768"));
@@ -69,13 +69,15 @@ TMainActions::TMainActions(const TImageList& images, QObject* parent)
         m_schemes.append(action);
     }
 
-    acImport = make("acImport", QStringLiteral("Import"), -1, false);
-    acExport = make("acExport", QStringLiteral("Export"), -1, false);
+    acImport = make("acImport", QStringLiteral("Import"));
+    acExport = make("acExport", QStringLiteral("Export"));
     acOptions = make("acOptions", QStringLiteral("Options"));
     acServerPing = make("acServerPing", QStringLiteral("Keep alive ping"), TImageList::KeepAlivePing);
     acServerPing->setToolTip(QStringLiteral("Keep alive ping"));
     acInfo = make("acInfo", QStringLiteral("Info"), TImageList::LogInfo);
     acClose = make("acClose", QStringLiteral("Close"), TImageList::LogStop);
+    acDebugToggle = make("acDebugToggle", QStringLiteral("Debug Mode (On/Off)"));
+    acDebugToggle->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D));
 }
 
 QAction* TMainActions::make(const char* name, const QString& caption, int image, bool available)

@@ -64,6 +64,8 @@ public:
     QAction* acServerPing;
     QAction* acInfo;
     QAction* acClose;
+    /// The debug mode; no menu holds it, its shortcut reaches it anywhere in the window.
+    QAction* acDebugToggle;
 
     QList<QAction*> WorkingSizeCommands() const;
     /// The items of "Value to clipboard", in their menu's order.

@@ -69,8 +69,9 @@ void TMainMenus::buildRibbon()
             menu->addSeparator();
         menu->addActions(section);
     }
-    // F5 works wherever the focus is.
+    // F5 and the debug mode's Ctrl+Shift+D work wherever the focus is.
     m_window->addAction(a.acRefresh);
+    m_window->addAction(a.acDebugToggle);
 }
 
 QMenu* TMainMenus::AttachServerPopup(TServerTreeView& tree)

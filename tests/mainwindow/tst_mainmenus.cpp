@@ -25,6 +25,11 @@ private Q_SLOTS:
             for (QAction* item : window.findChild<QMenu*>(popup)->actions())
                 reachable += item->menu() ? item->menu()->actions() : QList<QAction*>{item};
         }
+        // Shortcuts the window holds reach their commands wherever the focus is.
+        for (QAction* action : window.actions()) {
+            if (!action->shortcut().isEmpty())
+                reachable += action;
+        }
         // Commands whose behaviour comes later get their places with it; one without a caption is reached
         // by keys and double clicks only.
         for (const QAction* action : window.Actions().findChildren<QAction*>()) {

@@ -151,8 +151,17 @@ private Q_SLOTS:
         QCOMPARE(column(model, RdpPort), (QStringList{"443", "3390", "3389", "13389"}));
         QCOMPARE(model.HeaderImage(RdpPort), 19);
         QCOMPARE(frame.SelectedElements().value(0)->Name(), QStringLiteral("web02"));
-        QCOMPARE(model.index(0, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(237, 242, 252));
         QVERIFY(!model.index(1, 0).data(Qt::BackgroundRole).isValid());
+        // The stripes are a tint of the desktop's base colour, light or dark: its text stays readable on them.
+        const QPalette light = QApplication::palette();
+        for (const QColor base : {QColor(Qt::white), QColor(30, 30, 30)}) {
+            QPalette desktop = light;
+            desktop.setColor(QPalette::Base, base);
+            QApplication::setPalette(desktop);
+            const QColor stripe = model.index(0, 0).data(Qt::BackgroundRole).value<QColor>();
+            QVERIFY2(std::abs(stripe.lightnessF() - base.lightnessF()) < 0.15, qPrintable(stripe.name()));
+        }
+        QApplication::setPalette(light);
 
         frame.ColumnClick(RdpPort);
         QCOMPARE(column(model, RdpPort), (QStringList{"13389", "3389", "3390", "443"}));

@@ -75,10 +75,17 @@ private Q_SLOTS:
 
     void searchSelectsInsideClosedFoldersAndWraps()
     {
+        // A dark desktop: the text keeps the desktop's colours, greyed where nothing matches.
+        const QPalette light = QApplication::palette();
+        QPalette dark = light;
+        dark.setColor(QPalette::All, QPalette::Base, QColor(30, 30, 30));
+        dark.setColor(QPalette::Active, QPalette::Text, QColor(Qt::white));
+        dark.setColor(QPalette::Disabled, QPalette::Text, QColor(110, 110, 110));
+        QApplication::setPalette(dark);
         m_box->setText("WEB");
         QCOMPARE(current(), QStringLiteral("web01"));
         QVERIFY(m_view->isExpanded(m_view->currentIndex().parent()));
-        QCOMPARE(m_box->palette().color(QPalette::Text), QColor(Qt::black));
+        QCOMPARE(m_box->palette().color(QPalette::Text), QColor(Qt::white));
 
         m_box->setText("e");
         QCOMPARE(current(), QStringLiteral("web01"));
@@ -89,7 +96,8 @@ private Q_SLOTS:
 
         m_box->setText("Prod");
         QCOMPARE(current(), QStringLiteral("web01"));
-        QCOMPARE(m_box->palette().color(QPalette::Text), QColor(128, 128, 128));
+        QCOMPARE(m_box->palette().color(QPalette::Text), QColor(110, 110, 110));
+        QApplication::setPalette(light);
 
         QSignalSpy connect(m_search.get(), &TServerSearch::connectRequested);
         QTest::keyClick(m_box.get(), Qt::Key_Return);

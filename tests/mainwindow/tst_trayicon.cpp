@@ -29,7 +29,10 @@ private Q_SLOTS:
         QSignalSpy chosen(&tray, &TTrayIcon::sessionChosen);
         QSignalSpy close(&tray, &TTrayIcon::closeRequested);
         QAction* web = tray.AddSession("web", QIcon{});
-        QAction* db = tray.AddSession("db", QIcon{});
+        QAction* db = tray.AddSession("R&D db", QIcon{});
+        // A "&" in a name is no shortcut mark: the menu shows it, and the name comes back whole.
+        QCOMPARE(db->iconText(), QStringLiteral("R&D db"));
+        QCOMPARE(db->data().toString(), QStringLiteral("R&D db"));
         web->trigger();
         QCOMPARE(chosen.size(), 1);
         QCOMPARE(chosen[0][0].value<QAction*>(), web);

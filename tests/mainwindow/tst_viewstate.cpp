@@ -1,13 +1,22 @@
+#include "TViewInput.h"
 #include "TWindowFixture.h"
 #include "mainwindow/TFormMain.h"
+#include "mainwindow/TServerSelection.h"
 #include "mainwindow/editor/TConnectionSettingsPanel.h"
 #include "mainwindow/overview/TFrameOverview.h"
+#include "mainwindow/servers/TServerTreeView.h"
+#include "mainwindow/sessions/TSessionPages.h"
 #include "mainwindow/widgets/TRibbon.h"
+#include "mainwindow/widgets/TTrayIcon.h"
+#include "session/TElementSession.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QScreen>
+#include <QSplitter>
 #include <QTest>
+#include <QToolButton>
 
 /// Colour schemes, working sizes and what the window keeps of its look.
 class TestViewState : public QObject
@@ -54,8 +63,134 @@ private Q_SLOTS:
         QFETCH(QString, command);
         QFETCH(QSize, size);
         TFormMain& window = f.Open();
-        window.findChild<QAction*>(command)->trigger();
+        window.Ribbon().SetTabGroupsVisible(true); // a first start shows the tab headers only
+        QTest::mouseClick(f.RibbonButton(qPrintable(command)), Qt::LeftButton);
         QTRY_COMPARE(window.Pages().size(), size);
+        window.close();
+    }
+
+    void schemesAndMiniViewByClicks()
+    {
+        TWindowFixture f;
+        TFormMain& window = f.Open();
+        TRibbon& ribbon = window.Ribbon();
+        ribbon.SetTabGroupsVisible(true);
+        const QLabel& name = window.SettingsPanel().LabelName();
+        QTest::mouseClick(f.RibbonButton("blbBlack"), Qt::LeftButton);
+        QCOMPARE(name.palette().color(QPalette::WindowText), QColor(Qt::white));
+        QTest::mouseClick(f.RibbonButton("blbSilver"), Qt::LeftButton);
+        QCOMPARE(name.palette().color(QPalette::WindowText), QColor(21, 66, 139));
+
+        // "Mini View" twice brings the headers back, and the groups with them, though they had been hidden.
+        QToolButton* groups = f.RibbonButton("acShowTabGroups");
+        if (!f.Action("acShowTabGroups")->isChecked())
+            QTest::mouseClick(groups, Qt::LeftButton);
+        QTest::mouseClick(groups, Qt::LeftButton);
+        QVERIFY(!ribbon.TabGroupsVisible());
+        QToolButton* mini = nullptr;
+        for (QToolButton* button : ribbon.findChildren<QToolButton*>()) {
+            if (button->defaultAction() == f.Action("acMiniView") && button->isVisible())
+                mini = button;
+        }
+        QVERIFY(mini);
+        QTest::mouseClick(mini, Qt::LeftButton);
+        QVERIFY(!ribbon.TabHeadersVisible());
+        QVERIFY(!ribbon.TabGroupsVisible());
+        QTest::mouseClick(mini, Qt::LeftButton);
+        QVERIFY(ribbon.TabHeadersVisible());
+        QVERIFY(ribbon.TabGroupsVisible());
+        window.close();
+    }
+
+    void minimiseToTheTray_data()
+    {
+        QTest::addColumn<bool>("toTray");
+        QTest::newRow("to the tray") << true;
+        QTest::newRow("option off: the taskbar keeps it") << false;
+    }
+
+    void minimiseToTheTray()
+    {
+        QFETCH(bool, toTray);
+        TWindowFixture f;
+        TFormMain& window = f.Open();
+        f.Core().Options.MinimizeToTray = toTray;
+        auto* splitter = window.findChild<QSplitter*>();
+        splitter->setSizes({220, splitter->sizes()[1] + splitter->sizes()[0] - 220, splitter->sizes()[2]});
+        window.showMinimized();
+        if (!toTray) {
+            QTest::qWait(50); // nothing is to happen: give it the chance
+            QVERIFY(window.isVisible());
+            QVERIFY(window.isMinimized());
+            window.close();
+            return;
+        }
+        QTRY_VERIFY(!window.isVisible());
+        splitter->setSizes({100, 500, 230});
+        // The tray's "Show" brings it back as it was.
+        window.findChild<TTrayIcon*>()->ShowAction()->trigger();
+        QVERIFY(window.isVisible());
+        QVERIFY(!window.isMinimized());
+        QCOMPARE(splitter->sizes()[0], 220);
+        window.close();
+    }
+
+    void adjustClientArea_data()
+    {
+        QTest::addColumn<QByteArray>("size");
+        QTest::addColumn<bool>("adjusts");
+        QTest::newRow("desktop 1024 x 768") << QByteArray("desktopwidth:i:1024\r\ndesktopheight:i:768\r\n") << true;
+        QTest::newRow("desktop 640 x 480") << QByteArray("desktopwidth:i:640\r\ndesktopheight:i:480\r\n") << true;
+        QTest::newRow("desktop of the tab's size") << QByteArray() << true;
+        // No size and none taken from the tab: the client picks one, there is nothing to adjust to.
+        QTest::newRow("no desktop size") << QByteArray("autoexpand:i:0\r\n") << false;
+    }
+
+    void adjustClientArea()
+    {
+        QFETCH(QByteArray, size);
+        QFETCH(bool, adjusts);
+        TWindowFixture f;
+        QVERIFY(f.Write("web.rdp", "full address:s:web\r\n" + size));
+        QVERIFY(f.Write("db.rdp", "full address:s:db\r\n" + size));
+        TFormMain& window = f.Open();
+        TServerTreeView& tree = window.ServerTree();
+        auto* popup = window.findChild<QMenu*>("pomServer");
+        const QSize before = window.size();
+
+        // Without a session nothing changes.
+        TViewInput::RightClick(tree, f.Node("/db"));
+        QTRY_VERIFY(popup->isVisible());
+        TViewInput::ChooseItem(*popup, f.Action("acAjustClientArea"));
+        QCOMPARE(window.size(), before);
+
+        window.Selection().SelectServerNode(f.Element("web"));
+        QTest::keyClick(&tree, Qt::Key_Return);
+        QTRY_VERIFY(TSessionPages::ExistingSession(*f.Element("web")));
+        const TFrameRDP* frame = TSessionPages::ExistingSession(*f.Element("web"))->FrameRDP();
+        QVERIFY(frame);
+        QTRY_VERIFY(frame->isVisible());
+        const TRDPFile& record = f.Element("web")->RdpFile();
+        const QSize expected = adjusts ? QSize(before.width() - (frame->width() - record.DesktopWidth) + 10,
+                                               before.height() - (frame->height() - record.DesktopHeight) + 35)
+                                       : before;
+        TViewInput::RightClick(tree, f.Node("/web"));
+        QTRY_VERIFY(popup->isVisible());
+        TViewInput::ChooseItem(*popup, f.Action("acAjustClientArea"));
+        QTRY_COMPARE(window.size(), expected);
+        window.close();
+    }
+
+    void storedPositionOnAScreenThatIsGone()
+    {
+        TWindowFixture f;
+        QVERIFY(TestFiles::write(f.StartDir() + "qvrd.ini",
+                                 "[MAIN]\r\nLEFT=-6000\r\nTOP=-4000\r\nWidth=900\r\nHEIGHT=700\r\n"));
+        TFormMain& window = f.Open();
+        const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+        // Its top left corner, where the title bar begins, is on the screen.
+        QVERIFY2(available.contains(window.geometry().topLeft()),
+                 qPrintable(QStringLiteral("%1,%2").arg(window.x()).arg(window.y())));
         window.close();
     }
 };

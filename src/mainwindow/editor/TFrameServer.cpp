@@ -491,6 +491,11 @@ void TFrameServer::SetRecordPageVisible(bool visible)
     m_pages->setTabVisible(m_pages->indexOf(MemoRdpFile), visible);
 }
 
+bool TFrameServer::RecordPageVisible() const
+{
+    return m_pages->isTabVisible(m_pages->indexOf(MemoRdpFile));
+}
+
 void TFrameServer::ShowFirstPage()
 {
     m_pages->setCurrentIndex(0);

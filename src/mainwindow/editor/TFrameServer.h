@@ -49,6 +49,7 @@ public:
     /// Enables or disables the fields that only make sense for one connection (multi mode disables them).
     void SetSingleFieldsEnabled(bool enabled);
     void SetRecordPageVisible(bool visible);
+    bool RecordPageVisible() const;
     void ShowFirstPage();
 
     QTabWidget& Pages() const { return *m_pages; }

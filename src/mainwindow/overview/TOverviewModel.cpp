@@ -7,6 +7,8 @@
 #include "support/TItemRoles.h"
 
 #include <QColor>
+#include <QGuiApplication>
+#include <QPalette>
 
 #include <algorithm>
 #include <numeric>
@@ -141,6 +143,17 @@ QVariant TOverviewModel::data(const QModelIndex& index, int role) const
     default:
         return {};
     }
+}
+
+QColor TOverviewModel::EvenRowColor()
+{
+    const QPalette palette = QGuiApplication::palette();
+    const QColor base = palette.color(QPalette::Base);
+    const QColor tint = palette.color(QPalette::Highlight);
+    constexpr float share = 0.1f;
+    const auto mix = [](float a, float b) { return a + (b - a) * share; };
+    return QColor::fromRgbF(mix(base.redF(), tint.redF()), mix(base.greenF(), tint.greenF()),
+                            mix(base.blueF(), tint.blueF()));
 }
 
 QVariant TOverviewModel::headerData(int section, Qt::Orientation orientation, int role) const

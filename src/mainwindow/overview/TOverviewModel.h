@@ -43,7 +43,9 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
-    static QColor EvenRowColor() { return {237, 242, 252}; }
+    /// The tint of every other row: a little of the desktop's selection colour in its base colour, so that the
+    /// rows' text stays readable on dark desktops as on light ones.
+    static QColor EvenRowColor();
 
 private:
     void reindex();

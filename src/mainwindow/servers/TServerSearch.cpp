@@ -5,6 +5,7 @@
 #include "mainwindow/widgets/TPaletteColor.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QStyle>
@@ -51,7 +52,10 @@ void TServerSearch::Clear()
 
 void TServerSearch::setMatched(bool matched)
 {
-    SetPaletteColor(m_box, QPalette::Text, matched ? QColor(Qt::black) : QColor(128, 128, 128));
+    // The desktop's own colours, so that a dark theme keeps the text readable: its text, or its greyed text.
+    const QPalette desktop = QApplication::palette(&m_box);
+    SetPaletteColor(m_box, QPalette::Text,
+                    desktop.color(matched ? QPalette::Active : QPalette::Disabled, QPalette::Text));
 }
 
 bool TServerSearch::eventFilter(QObject* watched, QEvent* event)

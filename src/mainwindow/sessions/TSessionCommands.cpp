@@ -30,6 +30,7 @@ TSessionCommands::TSessionCommands(const TGuiServices& services, TSessionPages& 
         {a.acServerDisconnect, &TSessionCommands::acServerDisconnectExecute},
         {a.acServerRunGroup, &TSessionCommands::acServerRunGroupExecute},
         {a.acFullscreen, &TSessionCommands::acFullscreenExecute},
+        {a.acAjustClientArea, &TSessionCommands::acAjustClientAreaExecute},
     };
     for (const auto& [action, handler] : commands)
         connect(action, &QAction::triggered, this, handler);
@@ -68,7 +69,7 @@ void TSessionCommands::ListViewLogDblClick(const QString& server)
 void TSessionCommands::trace(const char* point)
 {
     if (Tracing)
-        m_services.Prompt.ShowMessage(QLatin1String(point), IPrompt::Kind::Information);
+        m_services.Prompt.ShowMessage(QLatin1String(point), IPrompt::Kind::Plain);
 }
 
 void TSessionCommands::acServerConnectExecute()
@@ -191,6 +192,22 @@ void TSessionCommands::acServerRunGroupExecute()
             acServerConnectToggleExecute();
         }
     }
+}
+
+void TSessionCommands::acAjustClientAreaExecute()
+{
+    const TQVRDElement* e = m_services.Selection.GetSelectedElement();
+    const TElementSession* session = e ? TSessionPages::ExistingSession(*e) : nullptr;
+    const TFrameRDP* frame = session ? session->FrameRDP() : nullptr;
+    const TRDPFile& record = e->RdpFile();
+    // A desktop without a size of its own takes the frame's: there is nothing to adjust to.
+    if (!frame || !session->TabSheet() || record.DesktopWidth <= 0 || record.DesktopHeight <= 0)
+        return;
+    // The frame grows or shrinks towards the remote desktop's size; the constants leave room for the borders.
+    QWidget* window = frame->window();
+    const int h = frame->height() - record.DesktopHeight;
+    const int w = frame->contentsRect().width() - record.DesktopWidth;
+    window->resize(window->width() - w + 10, window->height() - h + 35);
 }
 
 void TSessionCommands::acFullscreenExecute()

@@ -31,6 +31,7 @@ public:
     void acServerDisconnectExecute();
     void acServerRunGroupExecute();
     void acFullscreenExecute();
+    void acAjustClientAreaExecute();
 
     /// The external client; a test may put another program here.
     QString ExternalClient = QStringLiteral("xfreerdp");

@@ -152,7 +152,7 @@ void TSessionPages::TrayMenuItemClick(QAction* entry)
 {
     if (!m_services.Core.List)
         return;
-    const TQVRDElement* e = m_services.Core.List->FindByName(entry->text());
+    const TQVRDElement* e = m_services.Core.List->FindByName(entry->data().toString());
     if (!e)
         return;
     // The window comes back as the tray's "Show" brings it.

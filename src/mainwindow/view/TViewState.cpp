@@ -12,7 +12,9 @@
 #include "support/IPrompt.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QMainWindow>
+#include <QScreen>
 #include <QSplitter>
 #include <QTabWidget>
 
@@ -39,6 +41,7 @@ TViewState::TViewState(const TGuiServices& services, const TViewWidgets& widgets
         connect(sizes[i], &QAction::triggered, this, [this, size = kWorkingSizes[i]] { SetWorkingSize(size); });
     TRibbon& ribbon = widgets.Ribbon;
     connect(a.acShowTabGroups, &QAction::toggled, &ribbon, &TRibbon::SetTabGroupsVisible);
+    connect(&widgets.Tray, &TTrayIcon::showRequested, this, &TViewState::TrayIconClick);
     connect(a.acMiniView, &QAction::triggered, &ribbon, [&ribbon] {
         ribbon.SetTabHeadersVisible(!ribbon.TabHeadersVisible());
         ribbon.SetTabGroupsVisible(ribbon.TabHeadersVisible());
@@ -66,6 +69,49 @@ void TViewState::ApplyColorScheme(const QString& name)
     // The strip above the tree takes the ribbon's background.
     m_widgets.SearchStrip.setAutoFillBackground(true);
     SetPaletteColor(m_widgets.SearchStrip, QPalette::Window, ribbon.SchemeBackground());
+}
+
+void TViewState::ApplicationEventsMinimize()
+{
+    if (!m_services.Core.Options.MinimizeToTray)
+        return;
+    m_trayPaneWidth = m_widgets.Splitter.sizes().value(0);
+    // Hidden once the window system is done minimising: hiding inside the state change would be undone.
+    QMetaObject::invokeMethod(&m_widgets.Window, &QWidget::hide, Qt::QueuedConnection);
+}
+
+void TViewState::TrayIconClick()
+{
+    QMainWindow& window = m_widgets.Window;
+    window.showNormal();
+    window.raise();
+    window.activateWindow();
+    if (m_trayPaneWidth >= 0) {
+        QList<int> sizes = m_widgets.Splitter.sizes();
+        if (!sizes.isEmpty() && sizes.size() > 1) {
+            sizes[1] += sizes[0] - m_trayPaneWidth;
+            sizes[0] = m_trayPaneWidth;
+            m_widgets.Splitter.setSizes(sizes);
+        }
+    }
+}
+
+QRect TViewState::onScreen(const QRect& bounds) const
+{
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    // The title bar must be reachable: some of its height on some screen.
+    const QRect titleBar(bounds.topLeft(), QSize(bounds.width(), 24));
+    for (const QScreen* screen : screens) {
+        if (screen->availableGeometry().intersects(titleBar))
+            return bounds;
+    }
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    if (!primary)
+        return bounds;
+    const QRect available = primary->availableGeometry();
+    QRect centred(QPoint(0, 0), bounds.size().boundedTo(available.size()));
+    centred.moveCenter(available.center());
+    return centred;
 }
 
 void TViewState::ApplyStartupView()
@@ -127,7 +173,7 @@ void TViewState::ApplyMainLayout(const TMainLayout& layout)
         bounds.setWidth(*layout.Width);
     if (layout.Height)
         bounds.setHeight(*layout.Height);
-    window.setGeometry(bounds);
+    window.setGeometry(onScreen(bounds));
     m_services.Actions.acConSet->setChecked(layout.ShowConnectionSettings);
     ApplyColorScheme(layout.ColorSchemeName);
     m_widgets.Ribbon.SetTabGroupsVisible(layout.ShowTabGroups);

@@ -42,6 +42,10 @@ public:
     TViewState(const TGuiServices& services, const TViewWidgets& widgets, QObject* parent = nullptr);
 
     void ApplyColorScheme(const QString& name);
+    /// The window was minimised: with the option on it goes to the tray, remembering the left pane's width.
+    void ApplicationEventsMinimize();
+    /// Back from the tray (or the taskbar): shown, in front, with the left pane as wide as it was.
+    void TrayIconClick();
     /// Makes the page control exactly `size` by growing or shrinking the window by the difference.
     void SetWorkingSize(QSize size);
 
@@ -59,6 +63,11 @@ public:
     void ApplyOverviewColumnWidths(const QMap<int, int>& widths) override;
 
 private:
+    /// A stored position that no screen shows any more (a monitor that is gone) is replaced by a centred one.
+    QRect onScreen(const QRect& bounds) const;
+
     TGuiServices m_services;
     TViewWidgets m_widgets;
+    /// The left pane's width when the window last went to the tray; none before.
+    int m_trayPaneWidth = -1;
 };

@@ -57,7 +57,9 @@ void TTrayIcon::ShowBalloon(const QString& title, const QString& text, TBalloonK
 
 QAction* TTrayIcon::AddSession(const QString& caption, const QIcon& icon)
 {
-    QAction* entry = m_menu->addAction(icon, caption);
+    // A "&" in a connection's name is shown as it is, not taken for a shortcut mark; the name travels as data.
+    QAction* entry = m_menu->addAction(icon, QString(caption).replace(u'&', QStringLiteral("&&")));
+    entry->setData(caption);
     connect(entry, &QAction::triggered, this, [this, entry] { Q_EMIT sessionChosen(entry); });
     return entry;
 }

@@ -25,7 +25,8 @@ public:
     bool IsAvailable() const;
     void ShowBalloon(const QString& title, const QString& text, TBalloonKind kind, int timeoutSeconds);
 
-    /// Adds a session entry below the separator; the returned action is the element's `TrayMenuItem`.
+    /// Adds a session entry below the separator, showing `caption` as it is (its data holds it too); the
+    /// returned action is the element's `TrayMenuItem`.
     QAction* AddSession(const QString& caption, const QIcon& icon);
     void RemoveSession(QAction* entry);
 
