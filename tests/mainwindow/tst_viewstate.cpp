@@ -104,17 +104,22 @@ private Q_SLOTS:
 
     void minimiseToTheTray_data()
     {
-        QTest::addColumn<bool>("toTray");
-        QTest::newRow("to the tray") << true;
-        QTest::newRow("option off: the taskbar keeps it") << false;
+        QTest::addColumn<bool>("option");
+        QTest::addColumn<bool>("trayAvailable");
+        QTest::newRow("to the tray") << true << true;
+        QTest::newRow("option off: the taskbar keeps it") << false << true;
+        QTest::newRow("no notification area: the taskbar keeps it") << true << false;
     }
 
     void minimiseToTheTray()
     {
-        QFETCH(bool, toTray);
+        QFETCH(bool, option);
+        QFETCH(bool, trayAvailable);
+        const bool toTray = option && trayAvailable;
         TWindowFixture f;
         TFormMain& window = f.Open();
-        f.Core().Options.MinimizeToTray = toTray;
+        f.Core().Options.MinimizeToTray = option;
+        window.findChild<TTrayIcon*>()->AvailabilityProbe = [trayAvailable] { return trayAvailable; };
         auto* splitter = window.findChild<QSplitter*>();
         splitter->setSizes({220, splitter->sizes()[1] + splitter->sizes()[0] - 220, splitter->sizes()[2]});
         window.showMinimized();

@@ -73,7 +73,8 @@ void TViewState::ApplyColorScheme(const QString& name)
 
 void TViewState::ApplicationEventsMinimize()
 {
-    if (!m_services.Core.Options.MinimizeToTray)
+    // Without a notification area the window would be gone for good: the taskbar keeps it.
+    if (!m_services.Core.Options.MinimizeToTray || !m_widgets.Tray.IsAvailable())
         return;
     m_trayPaneWidth = m_widgets.Splitter.sizes().value(0);
     // Hidden once the window system is done minimising: hiding inside the state change would be undone.

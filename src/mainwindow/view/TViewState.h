@@ -42,7 +42,8 @@ public:
     TViewState(const TGuiServices& services, const TViewWidgets& widgets, QObject* parent = nullptr);
 
     void ApplyColorScheme(const QString& name);
-    /// The window was minimised: with the option on it goes to the tray, remembering the left pane's width.
+    /// The window was minimised: with the option on and a notification area to come back from, it goes to the
+    /// tray, remembering the left pane's width.
     void ApplicationEventsMinimize();
     /// Back from the tray (or the taskbar): shown, in front, with the left pane as wide as it was.
     void TrayIconClick();

@@ -42,7 +42,7 @@ void TTrayIcon::SetVisible(bool visible)
 
 bool TTrayIcon::IsAvailable() const
 {
-    return QSystemTrayIcon::isSystemTrayAvailable();
+    return AvailabilityProbe ? AvailabilityProbe() : QSystemTrayIcon::isSystemTrayAvailable();
 }
 
 void TTrayIcon::ShowBalloon(const QString& title, const QString& text, TBalloonKind kind, int timeoutSeconds)

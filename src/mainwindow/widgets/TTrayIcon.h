@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
+
 class QAction;
 class QMenu;
 class QSystemTrayIcon;
@@ -22,7 +24,10 @@ public:
     void SetHint(const QString& hint);
     QString Hint() const;
     void SetVisible(bool visible);
+    /// Whether the desktop has a notification area to show the icon in.
     bool IsAvailable() const;
+    /// Asks the desktop by default; a test may answer for it.
+    std::function<bool()> AvailabilityProbe;
     void ShowBalloon(const QString& title, const QString& text, TBalloonKind kind, int timeoutSeconds);
 
     /// Adds a session entry below the separator, showing `caption` as it is (its data holds it too); the
