@@ -28,6 +28,25 @@ TAppCore::TAppCore(const TQVAppInfo& appInfo, IPrompt& prompt)
     });
     QObject::connect(&Events, &TConnectionEvents::stateChanged, &HistoryList, &THistoryModel::ElementChanged);
     QObject::connect(&Events, &TConnectionEvents::listReleased, &HistoryList, &THistoryModel::Clear);
+
+    m_settingsSave.setSingleShot(true);
+    m_settingsSave.setInterval(1000);
+    QObject::connect(&m_settingsSave, &QTimer::timeout, &m_settingsSave, [this] { (void)saveRunSettings(); });
+    // Favorites, history days and recent lists change with these; a save that finds nothing new writes nothing.
+    const auto changed = [this] { SettingsChanged(); };
+    for (QAbstractItemModel* model : std::initializer_list<QAbstractItemModel*>{&Favorites, &HistoryList}) {
+        QObject::connect(model, &QAbstractItemModel::rowsInserted, &m_settingsSave, changed);
+        QObject::connect(model, &QAbstractItemModel::rowsRemoved, &m_settingsSave, changed);
+        QObject::connect(model, &QAbstractItemModel::rowsMoved, &m_settingsSave, changed);
+        QObject::connect(model, &QAbstractItemModel::dataChanged, &m_settingsSave, changed);
+        QObject::connect(model, &QAbstractItemModel::layoutChanged, &m_settingsSave, changed);
+        QObject::connect(model, &QAbstractItemModel::modelReset, &m_settingsSave, changed);
+    }
+    QObject::connect(&Events, &TConnectionEvents::elementChanged, &m_settingsSave, changed);
+    QObject::connect(&Events, &TConnectionEvents::stateChanged, &m_settingsSave, changed);
+    QObject::connect(&Events, &TConnectionEvents::elementsRebuilt, &m_settingsSave, changed);
+    QObject::connect(&Log, &TEventLog::backgroundSaveFailed, &Log,
+                     [this](const QString& message) { Log.AddLog({}, message, {}, TLogLevel::Error); });
 }
 
 TAppCore::~TAppCore()
@@ -47,8 +66,12 @@ QString TAppCore::ConnectionRootFolder() const
 void TAppCore::Startup(const std::function<void()>& logLoaded)
 {
     const QString startDir = AppInfo.StartDir();
-    for (const QString& message : Log.LoadLog(startDir + LogFileName))
+    const QStringList logProblems = Log.LoadLog(startDir + LogFileName);
+    for (const QString& message : logProblems)
         m_prompt.ShowMessage(message, IPrompt::Kind::Error);
+    // A log file that could not be read is not replaced while the program runs.
+    if (logProblems.isEmpty())
+        Log.SaveInBackground(startDir + LogFileName);
     m_closing = false;
     if (logLoaded)
         logLoaded();
@@ -113,6 +136,41 @@ void TAppCore::LoadWindowSettings(IWindowSettings* window)
     Settings->LoadSettings(window);
     History->LinkRecentFiles();
     m_windowSettingsLoaded = window != nullptr;
+    m_window = window;
+    m_runSettingsLoaded = true;
+}
+
+void TAppCore::SettingsChanged()
+{
+    // Not restarted by later changes: a steady stream of them is still written every interval.
+    if (m_runSettingsLoaded && !m_closing && !m_settingsSave.isActive())
+        m_settingsSave.start();
+}
+
+TStatus TAppCore::saveRunSettings()
+{
+    if (!Settings || !History || m_closing || !m_runSettingsLoaded)
+        return {};
+    const TStatus saved = Settings->SaveRunState(History->RunLists(Favorites.Entries()), m_window);
+    // One entry for a run of failures (a full disk), not one a second.
+    if (saved) {
+        m_settingsSaveFailing = false;
+    } else if (!m_settingsSaveFailing) {
+        m_settingsSaveFailing = true;
+        Log.AddLog({}, saved.error(), {}, TLogLevel::Error);
+    }
+    return saved;
+}
+
+void TAppCore::SaveRunState()
+{
+    if (m_closing)
+        return;
+    m_settingsSave.stop();
+    if (TStatus saved = saveRunSettings(); !saved)
+        m_prompt.ShowMessage(saved.error(), IPrompt::Kind::Error);
+    if (TStatus saved = Log.SaveLog(AppInfo.StartDir() + LogFileName); !saved)
+        m_prompt.ShowMessage(saved.error(), IPrompt::Kind::Error);
 }
 
 void TAppCore::TakeListingInBackground(std::function<void(TFolderListing*)> ready)
@@ -173,6 +231,7 @@ bool TAppCore::CloseQuery()
 void TAppCore::Shutdown(IWindowSettings* window)
 {
     m_closing = true;
+    m_settingsSave.stop();
     ++m_treeGeneration;
     Log.AddLog({}, QStringLiteral("Application Stop"), {}, TLogLevel::Stop);
     // A window that was never activated showed nothing the user could change: its run leaves the settings as

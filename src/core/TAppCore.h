@@ -64,6 +64,12 @@ public:
     /// Closing flag, "Application Stop", settings saved (with a window: only once its settings were loaded),
     /// connections freed (ending every session), log saved.
     void Shutdown(IWindowSettings* window = nullptr);
+    /// Something the settings keep changed (favorites, history, recent lists, the window's layout): they are
+    /// written about a second later, if the window's settings were loaded in this run. Failures go to the log.
+    void SettingsChanged();
+    /// Writes the settings (as `SettingsChanged` would) and the log now, and the run goes on: the desktop's
+    /// logout may still be cancelled. Failures are shown.
+    void SaveRunState();
 
     bool Ready() const { return m_ready; }
     bool Closing() const { return m_closing; }
@@ -91,6 +97,7 @@ public:
 
 private:
     void reportScanErrors(const QList<TScanError>& errors);
+    TStatus saveRunSettings();
 
     IPrompt& m_prompt;
     /// Many changes in a row (a multi edit) rebuild the tags tree once.
@@ -106,4 +113,9 @@ private:
     bool m_closing = false;
     bool m_hadSettingsFile = false;
     bool m_windowSettingsLoaded = false;
+    /// Settings and log reach the disk while the program runs, so that a crash or a kill loses little.
+    QTimer m_settingsSave;
+    IWindowSettings* m_window = nullptr;
+    bool m_runSettingsLoaded = false;
+    bool m_settingsSaveFailing = false;
 };

@@ -5,6 +5,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 THistory::THistory(TQVRDElementList& list, TQVSettings& settings)
     : m_list(list)
     , m_settings(settings)
@@ -64,18 +66,32 @@ QList<TNamedPath> THistory::loadedOnly(const QList<TNamedPath>& entries) const
 
 void THistory::PrepareSave(QList<TNamedPath> favorites)
 {
-    m_settings.Favorites.clear();
+    TRunLists lists = RunLists(favorites);
+    m_settings.Favorites = std::move(lists.Favorites);
+    m_settings.LastEditFiles = std::move(lists.LastEditFiles);
+    m_settings.RecentFiles = std::move(lists.RecentFiles);
+    m_settings.History = std::move(lists.History);
+}
+
+TRunLists THistory::RunLists(const QList<TNamedPath>& favorites) const
+{
+    TRunLists lists;
     for (const TNamedPath& entry : favorites) {
         if (const TQVRDElement* e = m_list.FindByFileName(entry.Path))
-            m_settings.Favorites.append({e->Name(), entry.Path});
+            lists.Favorites.append({e->Name(), entry.Path});
     }
-    m_settings.LastEditFiles = loadedOnly(m_settings.LastEditFiles);
-    m_settings.RecentFiles = m_list.RecentFiles;
-    m_list.SortByLastUsed();
-    m_settings.History.clear();
+    lists.LastEditFiles = loadedOnly(m_settings.LastEditFiles);
+    lists.RecentFiles = m_list.RecentFiles;
+    // Oldest day first; connections of one day keep their list order, as a stable sort of the list would.
+    QList<const TQVRDElement*> used;
     for (int i = 0; i < m_list.Count(); ++i) {
-        const TQVRDElement* e = m_list.At(i);
-        if (e->LastUsed.isValid())
-            m_settings.History.append({e->RdpFile().FileName, e->LastUsed.date()});
+        if (m_list.At(i)->LastUsed.isValid())
+            used.append(m_list.At(i));
     }
+    std::stable_sort(used.begin(), used.end(), [](const TQVRDElement* a, const TQVRDElement* b) {
+        return a->LastUsed.date() < b->LastUsed.date();
+    });
+    for (const TQVRDElement* e : std::as_const(used))
+        lists.History.append({e->RdpFile().FileName, e->LastUsed.date()});
+    return lists;
 }

@@ -34,6 +34,9 @@ public:
     /// connections that are loaded, each favorite under its connection's name, the last-used days, the recent
     /// connections.
     void PrepareSave(QList<TNamedPath> favorites);
+    /// The records `PrepareSave` would make, leaving the records and the list as they are (a save while the
+    /// program runs must not forget what belongs to connections that are away for the moment).
+    TRunLists RunLists(const QList<TNamedPath>& favorites) const;
 
 private:
     QList<TNamedPath> loadedOnly(const QList<TNamedPath>& entries) const;

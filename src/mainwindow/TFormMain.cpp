@@ -35,12 +35,12 @@
 #include "mainwindow/widgets/TTrayIcon.h"
 #include "tools/TFormSplash.h"
 #include "tools/about/TFormInfo.h"
+#include "tools/diagnostics/TDebugMode.h"
+#include "tools/diagnostics/TFormDebug.h"
 #include "tools/export/TExportCommands.h"
 #include "tools/export/TFormExport.h"
 #include "tools/import/TFormImport.h"
 #include "tools/import/TImportCommands.h"
-#include "tools/diagnostics/TDebugMode.h"
-#include "tools/diagnostics/TFormDebug.h"
 #include "tools/options/TFormOptions.h"
 #include "tools/options/TOptionsCommands.h"
 #include "tools/ping/TFormPing.h"
@@ -66,7 +66,7 @@ TFormMain::TFormMain(const TQVAppInfo& appInfo, IPrompt& prompt, TClientFactory 
     setWindowTitle(appInfo.ProductName());
     setWindowIcon(m_images->Icon(TImageList::ServerConnected));
     m_about = new TFormInfo(appInfo, prompt, windowIcon(), this);
-    resize(980, 724 + 156);
+    resize(980, 724);
     m_ribbon = new TRibbon;
     setMenuWidget(m_ribbon);
     m_menus = new TMainMenus(*m_actions, *m_ribbon, this);
@@ -107,6 +107,14 @@ void TFormMain::shutDown()
     m_shutDown = true;
     m_view->WriteLayoutStore();
     m_core->Shutdown(m_view);
+}
+
+void TFormMain::SaveRunState()
+{
+    if (m_shutDown)
+        return;
+    m_view->WriteLayoutStore();
+    m_core->SaveRunState();
 }
 
 void TFormMain::buildPanes()
@@ -240,6 +248,9 @@ void TFormMain::changeEvent(QEvent* event)
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         FormActivate();
+    // Moves, sizes and view changes reach the settings when the user turns to something else.
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow() && !m_shutDown)
+        m_core->SettingsChanged();
     if (event->type() == QEvent::WindowStateChange && isMinimized())
         m_view->ApplicationEventsMinimize();
 }

@@ -90,6 +90,12 @@ public:
     TFormInfo& About() { return *m_about; }
     TPingCommands& Ping() { return *m_ping; }
 
+    /// Ends the run without asking, as a termination signal or the desktop's logout wants it: the sessions
+    /// end, the settings, the layout store and the log are written. The window then closes without a question.
+    void EndRun() { shutDown(); }
+    /// Writes the settings, the layout store and the log as they are now; the run goes on.
+    void SaveRunState();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;

@@ -3,16 +3,44 @@
 #include "support/TAtomicFile.h"
 #include "support/TTextCodec.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
+
+#include <algorithm>
 
 namespace {
 constexpr int kBalloonTimeout = 10;
+/// A background save may keep the disk busy for at most about a fifth of the time.
+constexpr int kSaveDutyFactor = 5;
+
+QByteArray fileBytes(const QList<TLogEntry>& entries)
+{
+    QString text;
+    for (const TLogEntry& entry : entries)
+        text += TLogFileFormat::FormatLine(entry) + QLatin1String("\r\n");
+    return text.toUtf8();
 }
+
+QString saveError(const QString& path)
+{
+    return QStringLiteral("Error saving LOG File \"%1\"!").arg(path);
+}
+} // namespace
 
 TEventLog::TEventLog(QObject* parent)
     : QAbstractTableModel(parent)
     , m_clock([] { return QDateTime::currentDateTime(); })
-{}
+{
+    m_saveTimer.setSingleShot(true);
+    // Not restarted by later entries: a steady stream of them still reaches the disk every interval.
+    connect(&m_saveTimer, &QTimer::timeout, this, &TEventLog::startBackgroundSave);
+}
+
+TEventLog::~TEventLog()
+{
+    waitForBackgroundSave();
+}
 
 void TEventLog::AddLog(const QString& server, const QString& message, const QString& details, TLogLevel level)
 {
@@ -23,6 +51,12 @@ void TEventLog::AddLog(const QString& server, const QString& message, const QStr
     const TBalloonKind kind = TLogFileFormat::BalloonKind(level);
     if (kind != TBalloonKind::None && m_balloonsEnabled && m_balloonsEnabled()) {
         Q_EMIT balloonRequested(BalloonTitle, QStringLiteral("%1: %2").arg(server, message), kind, kBalloonTimeout);
+    }
+    if (!m_savePath.isEmpty() && !m_saveTimer.isActive()) {
+        if (m_saver)
+            m_savePending = true;
+        else
+            m_saveTimer.start();
     }
 }
 
@@ -56,14 +90,68 @@ QStringList TEventLog::LoadLog(const QString& path)
     return messages;
 }
 
-TStatus TEventLog::SaveLog(const QString& path) const
+TStatus TEventLog::SaveLog(const QString& path)
 {
-    QString text;
-    for (const TLogEntry& entry : m_entries)
-        text += TLogFileFormat::FormatLine(entry) + QLatin1String("\r\n");
-    if (!TAtomicFile::write(path, text.toUtf8()))
-        return TStatus::Failure(QStringLiteral("Error saving LOG File \"%1\"!").arg(path));
+    waitForBackgroundSave();
+    if (!TAtomicFile::write(path, fileBytes(m_entries)))
+        return TStatus::Failure(saveError(path));
     return {};
+}
+
+void TEventLog::SaveInBackground(const QString& path, std::chrono::milliseconds delay)
+{
+    m_savePath = path;
+    m_saveDelay = delay;
+    m_saveTimer.setInterval(delay);
+}
+
+void TEventLog::startBackgroundSave()
+{
+    if (m_saver) {
+        m_savePending = true;
+        return;
+    }
+    m_savePending = false;
+    const quint64 serial = ++m_saveSerial;
+    // The copy shares the entries; the worker only reads it, and the next entry added here detaches the list.
+    m_saver.reset(QThread::create([this, serial, path = m_savePath, entries = m_entries] {
+        QElapsedTimer clock;
+        clock.start();
+        const bool saved = TAtomicFile::write(path, fileBytes(entries)).ok();
+        const std::chrono::milliseconds took(clock.elapsed());
+        QMetaObject::invokeMethod(
+            this, [this, serial, saved, took] { backgroundSaveDone(serial, saved, took); }, Qt::QueuedConnection);
+    }));
+    m_saver->start();
+}
+
+void TEventLog::backgroundSaveDone(quint64 serial, bool saved, std::chrono::milliseconds took)
+{
+    if (serial != m_saveSerial || !m_saver)
+        return;
+    m_saver->wait();
+    m_saver.reset();
+    m_saveTimer.setInterval(std::max(m_saveDelay, took * kSaveDutyFactor));
+    if (saved) {
+        m_saveFailing = false;
+    } else if (!m_saveFailing) {
+        m_saveFailing = true;
+        Q_EMIT backgroundSaveFailed(saveError(m_savePath));
+    }
+    if (m_savePending && !m_saveTimer.isActive()) {
+        m_savePending = false;
+        m_saveTimer.start();
+    }
+}
+
+void TEventLog::waitForBackgroundSave()
+{
+    m_saveTimer.stop();
+    m_savePending = false;
+    if (m_saver) {
+        m_saver->wait();
+        m_saver.reset();
+    }
 }
 
 int TEventLog::rowCount(const QModelIndex& parent) const

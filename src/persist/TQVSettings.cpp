@@ -239,6 +239,19 @@ void TQVSettings::PutRecentEdits(const QList<TNamedPath>& entries)
 
 TStatus TQVSettings::SaveSettings(IWindowSettings* window)
 {
+    return writeSections({Favorites, LastEditFiles, RecentFiles, History}, window);
+}
+
+TStatus TQVSettings::SaveRunState(const TRunLists& lists, IWindowSettings* window)
+{
+    m_store.BeginUpdate();
+    const TStatus written = writeSections(lists, window);
+    const TStatus flushed = m_store.EndUpdate();
+    return written ? flushed : written;
+}
+
+TStatus TQVSettings::writeSections(const TRunLists& lists, IWindowSettings* window)
+{
     // Each section is written in one piece, so a settings file never holds half a section.
     if (loaded(kMain)) {
         if (TStatus status = writeRows(m_store, kMain, kMainKeys, window ? window->MainLayout() : ReadMainLayout());
@@ -246,7 +259,7 @@ TStatus TQVSettings::SaveSettings(IWindowSettings* window)
             return status;
     }
     if (loaded(kFavorites)) {
-        if (TStatus status = m_store.WriteSection(kFavorites, withUniqueKeys(Favorites)); !status)
+        if (TStatus status = m_store.WriteSection(kFavorites, withUniqueKeys(lists.Favorites)); !status)
             return status;
     }
     if (loaded(kOptions)) {
@@ -265,7 +278,7 @@ TStatus TQVSettings::SaveSettings(IWindowSettings* window)
 
     if (loaded(kHistory)) {
         QList<QPair<QString, QString>> history;
-        for (const TDatedPath& entry : std::as_const(History))
+        for (const TDatedPath& entry : lists.History)
             history.append({entry.Path, m_dates.formatShortDate(entry.Day)});
         if (TStatus status = m_store.WriteSection(kHistory, history); !status)
             return status;
@@ -273,13 +286,13 @@ TStatus TQVSettings::SaveSettings(IWindowSettings* window)
 
     if (loaded(kLastUsed)) {
         QList<QPair<QString, QString>> recent;
-        for (int i = 0; i < std::min<int>(RecentFilesKept, int(RecentFiles.size())); ++i)
-            recent.append({QString::number(i + 1), RecentFiles[i]});
+        for (int i = 0; i < std::min<int>(RecentFilesKept, int(lists.RecentFiles.size())); ++i)
+            recent.append({QString::number(i + 1), lists.RecentFiles[i]});
         if (TStatus status = m_store.WriteSection(kLastUsed, recent); !status)
             return status;
     }
     if (loaded(kLastEdit)) {
-        if (TStatus status = m_store.WriteSection(kLastEdit, withUniqueKeys(LastEditFiles)); !status)
+        if (TStatus status = m_store.WriteSection(kLastEdit, withUniqueKeys(lists.LastEditFiles)); !status)
             return status;
     }
     if (loaded(kExport)) {

@@ -50,6 +50,17 @@ struct TDatedPath
     friend bool operator==(const TDatedPath&, const TDatedPath&) = default;
 };
 
+/// The favorites, recent lists and last-used days as a save writes them.
+struct TRunLists
+{
+    QList<TNamedPath> Favorites;
+    QList<TNamedPath> LastEditFiles;
+    /// Most recent first.
+    QStringList RecentFiles;
+    /// Oldest first.
+    QList<TDatedPath> History;
+};
+
 struct TExportSettings
 {
     bool Captions = true;
@@ -105,12 +116,16 @@ public:
     void LoadSettings(IWindowSettings* window);
     /// Writes every section read in this run; stops at the first that cannot be written and says which file.
     TStatus SaveSettings(IWindowSettings* window);
+    /// What `SaveSettings` writes, with `lists` in place of the members, in one write of the file (none when
+    /// the file holds it already). For saves while the program runs: the lists kept here stay as they are.
+    TStatus SaveRunState(const TRunLists& lists, IWindowSettings* window);
     /// The export wizard's field choices as stored.
     QMap<int, bool> ReadExportFields() const;
 
     TMainLayout ReadMainLayout() const;
 
 private:
+    TStatus writeSections(const TRunLists& lists, IWindowSettings* window);
     TStatus writeMainLayout(const TMainLayout& layout);
     bool loaded(const QString& section) const { return m_loaded.contains(section); }
 

@@ -122,9 +122,13 @@ private Q_SLOTS:
         window.findChild<TTrayIcon*>()->AvailabilityProbe = [trayAvailable] { return trayAvailable; };
         auto* splitter = window.findChild<QSplitter*>();
         splitter->setSizes({220, splitter->sizes()[1] + splitter->sizes()[0] - 220, splitter->sizes()[2]});
-        window.showMinimized();
+        window.showMaximized();
+        QTRY_VERIFY(window.isMaximized());
+        window.setWindowState(window.windowState() | Qt::WindowMinimized);
         if (!toTray) {
-            QTest::qWait(50); // nothing is to happen: give it the chance
+            // Going to the tray would be queued: once the queue is empty, nothing is to have happened.
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
             QVERIFY(window.isVisible());
             QVERIFY(window.isMinimized());
             window.close();
@@ -136,6 +140,7 @@ private Q_SLOTS:
         window.findChild<TTrayIcon*>()->ShowAction()->trigger();
         QVERIFY(window.isVisible());
         QVERIFY(!window.isMinimized());
+        QVERIFY(window.isMaximized());
         QCOMPARE(splitter->sizes()[0], 220);
         window.close();
     }
@@ -163,11 +168,13 @@ private Q_SLOTS:
         auto* popup = window.findChild<QMenu*>("pomServer");
         const QSize before = window.size();
 
-        // Without a session nothing changes.
-        TViewInput::RightClick(tree, f.Node("/db"));
-        QTRY_VERIFY(popup->isVisible());
-        TViewInput::ChooseItem(*popup, f.Action("acAjustClientArea"));
-        QCOMPARE(window.size(), before);
+        // Without a session, or without a server, nothing changes.
+        for (const QModelIndex& node : {f.Node("/db"), QModelIndex()}) {
+            TViewInput::RightClick(tree, node);
+            QTRY_VERIFY(popup->isVisible());
+            TViewInput::ChooseItem(*popup, f.Action("acAjustClientArea"));
+            QCOMPARE(window.size(), before);
+        }
 
         window.Selection().SelectServerNode(f.Element("web"));
         QTest::keyClick(&tree, Qt::Key_Return);

@@ -28,6 +28,17 @@ QString fileName(const TImportEntry& entry)
 {
     return entry.Name + QStringLiteral(".rdp");
 }
+
+/// The entry's folders and file name are plain names already; this only guards against a caller that made
+/// them otherwise.
+TStatus checkNames(const TImportEntry& entry)
+{
+    for (const QString& folder : entry.Folders) {
+        if (TStatus usable = TFolderFiles::CheckName(folder, QStringLiteral("folder")); !usable)
+            return usable;
+    }
+    return TFolderFiles::CheckName(fileName(entry), QStringLiteral("connection"));
+}
 } // namespace
 
 std::optional<int> TImportWriter::ParsePort(const QString& text)
@@ -99,11 +110,11 @@ TExpected<TImportWriter::TOutcome> TImportWriter::Plan(const QString& root, cons
     if (entry.Refused)
         return TOutcome::Refused;
     // Where the folder does not exist yet, `Write` creates it first.
+    if (TStatus usable = checkNames(entry); !usable)
+        return usable;
     target = FolderPath(root, entry) + u'/' + fileName(entry);
     if (!TFolderFiles::IsInside(root, target))
         return TStatus::Failure(outside(target, root));
-    if (TStatus usable = TFolderFiles::CheckName(fileName(entry), QStringLiteral("connection")); !usable)
-        return usable;
     TRDPFile record;
     if (TStatus applied = Apply(entry, row, record); !applied)
         return applied;
@@ -117,8 +128,9 @@ TExpected<TImportWriter::TOutcome> TImportWriter::Write(const QString& root, con
 {
     if (entry.Refused)
         return TOutcome::Refused;
+    if (TStatus usable = checkNames(entry); !usable)
+        return usable;
     const QString folder = FolderPath(root, entry);
-    // The entry's names are plain names already; this only guards against a caller that made them otherwise.
     if (!entry.Folders.isEmpty()) {
         if (!TFolderFiles::IsInside(root, folder))
             return TStatus::Failure(outside(folder, root));
@@ -128,8 +140,6 @@ TExpected<TImportWriter::TOutcome> TImportWriter::Write(const QString& root, con
     const QString target = TargetPath(root, entry);
     if (!TFolderFiles::IsInside(root, target))
         return TStatus::Failure(outside(target, root));
-    if (TStatus usable = TFolderFiles::CheckName(fileName(entry), QStringLiteral("connection")); !usable)
-        return usable;
 
     if (taken(target)) {
         if (!replace)

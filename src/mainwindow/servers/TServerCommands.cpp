@@ -99,6 +99,9 @@ void TServerCommands::acServerAddExecute()
     }
     m_recent.PutRecentEdit(*added);
     refresh();
+    // The refresh may report unreadable files in a box, under which the window may close.
+    if (core.Closing() || !core.List)
+        return;
     // An element that stood for a file deleted there before now shows the new values.
     Q_EMIT core.Events.elementChanged(added);
     m_services.Selection.SelectServerNode(added);
@@ -140,14 +143,16 @@ void TServerCommands::acServerDuplicateExecute()
 void TServerCommands::acGroupAddExecute()
 {
     TAppCore& core = m_services.Core;
-    m_folderDialog.SetFolderDialogMode(TFormFolder::Mode::Add);
-    if (!accepted(m_folderDialog))
-        return;
-    // A server's folder is its parent node's; a server at the top level and no selection mean the root.
+    // Read before the dialog, as text: a background refresh may rebuild the tree while it is open. A server's
+    // folder is its parent node's; a server at the top level and no selection mean the root.
     const QModelIndex node = m_services.Selection.CurrentNode();
     const QModelIndex parent = TServerTreeModel::IsServerNode(node) ? node.parent() : node;
     const QString root = core.ConnectionRootFolder();
-    const QString folder = m_folderDialog.CreateRootFolder() ? root : core.Tree.GetNodeFolder(parent, root);
+    const QString selectedFolder = core.Tree.GetNodeFolder(parent, root);
+    m_folderDialog.SetFolderDialogMode(TFormFolder::Mode::Add);
+    if (!accepted(m_folderDialog))
+        return;
+    const QString folder = m_folderDialog.CreateRootFolder() ? root : selectedFolder;
     if (TStatus added = TFolderFiles::Add(root, folder, m_folderDialog.Name()); !added) {
         m_services.Prompt.ShowMessage(added.error(), IPrompt::Kind::Error);
         return;

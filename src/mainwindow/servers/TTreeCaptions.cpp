@@ -14,7 +14,7 @@ TTreeCaptions::TTreeCaptions(const TGuiServices& services, QWidget& window, QObj
         if (m_window.isVisible())
             SetServerListCaption();
     });
-    connect(&services.Core.Events, &TConnectionEvents::elementChanged, this, &TTreeCaptions::updateCaption);
+    connect(&services.Core.Events, &TConnectionEvents::elementChanged, this, &TTreeCaptions::UpdateCaption);
 }
 
 void TTreeCaptions::SetServerListCaption()
@@ -23,12 +23,12 @@ void TTreeCaptions::SetServerListCaption()
     if (!core.Ready() || !core.List)
         return;
     for (int i = 0; i < core.List->Count(); ++i)
-        updateCaption(core.List->At(i));
+        UpdateCaption(core.List->At(i));
     // The history's captions are made as its rows are shown.
     core.HistoryList.CaptionsChanged();
 }
 
-void TTreeCaptions::updateCaption(TQVRDElement* element)
+void TTreeCaptions::UpdateCaption(TQVRDElement* element)
 {
     TAppCore& core = m_services.Core;
     const TOptions& options = core.Options;

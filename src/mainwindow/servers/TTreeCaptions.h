@@ -18,9 +18,9 @@ public:
 
     /// Makes every connection's caption anew (once the window shows, after rebuilds while it shows).
     void SetServerListCaption();
-
-private:
-    void updateCaption(TQVRDElement* element);
+    /// Makes one connection's captions anew: what a change of that connection alone needs, also with ten
+    /// thousand others in the tree.
+    void UpdateCaption(TQVRDElement* element);
 
     TGuiServices m_services;
     QWidget& m_window;

@@ -54,7 +54,9 @@ void TElementEvents::ElementEvent(TQVRDElement* element, const QString& name, in
         level = TLogLevel::Connecting;
         m_services.Selection.SelectServerNode(element, false, TServerTreeModel::ConnectedImageIndex,
                                               TServerTreeModel::ConnectedImageIndex);
-        m_captions.SetServerListCaption();
+        // Only this connection's captions can have changed: the templates did not, and every other change
+        // of a connection makes its own captions anew.
+        m_captions.UpdateCaption(element);
         m_recent.AddRecentConnection(*element);
     }
     if (name != QLatin1String("Connecting") && session)

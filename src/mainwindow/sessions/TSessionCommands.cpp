@@ -199,9 +199,11 @@ void TSessionCommands::acAjustClientAreaExecute()
     const TQVRDElement* e = m_services.Selection.GetSelectedElement();
     const TElementSession* session = e ? TSessionPages::ExistingSession(*e) : nullptr;
     const TFrameRDP* frame = session ? session->FrameRDP() : nullptr;
+    if (!frame || !session->TabSheet())
+        return;
     const TRDPFile& record = e->RdpFile();
     // A desktop without a size of its own takes the frame's: there is nothing to adjust to.
-    if (!frame || !session->TabSheet() || record.DesktopWidth <= 0 || record.DesktopHeight <= 0)
+    if (record.DesktopWidth <= 0 || record.DesktopHeight <= 0)
         return;
     // The frame grows or shrinks towards the remote desktop's size; the constants leave room for the borders.
     QWidget* window = frame->window();

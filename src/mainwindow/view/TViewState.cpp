@@ -84,7 +84,10 @@ void TViewState::ApplicationEventsMinimize()
 void TViewState::TrayIconClick()
 {
     QMainWindow& window = m_widgets.Window;
-    window.showNormal();
+    // Back as it was: a maximised window stays maximised.
+    if (window.isMinimized())
+        window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
+    window.show();
     window.raise();
     window.activateWindow();
     if (m_trayPaneWidth >= 0) {
@@ -100,10 +103,13 @@ void TViewState::TrayIconClick()
 QRect TViewState::onScreen(const QRect& bounds) const
 {
     const QList<QScreen*> screens = QGuiApplication::screens();
-    // The title bar must be reachable: some of its height on some screen.
+    // The title bar must be reachable: its top on a screen, and a good piece of it to take hold of.
     const QRect titleBar(bounds.topLeft(), QSize(bounds.width(), 24));
+    const int grip = std::min(120, bounds.width() / 2);
     for (const QScreen* screen : screens) {
-        if (screen->availableGeometry().intersects(titleBar))
+        const QRect available = screen->availableGeometry();
+        const QRect visible = available.intersected(titleBar);
+        if (bounds.top() >= available.top() && visible.height() >= 12 && visible.width() >= grip)
             return bounds;
     }
     const QScreen* primary = QGuiApplication::primaryScreen();
@@ -117,9 +123,18 @@ QRect TViewState::onScreen(const QRect& bounds) const
 
 void TViewState::ApplyStartupView()
 {
+    // Where the settings keep a position, their first reading moves the window there.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect available = screen->availableGeometry();
+        QRect centred = m_widgets.Window.frameGeometry();
+        centred.moveCenter(available.center());
+        // A screen smaller than the window shows its top left corner, where the title bar and the ribbon are.
+        m_widgets.Window.move(std::max(centred.left(), available.left()), std::max(centred.top(), available.top()));
+    }
     m_widgets.Ribbon.SetTabGroupsVisible(m_services.Core.HadSettingsFile());
     ReadLayoutStore();
-    m_widgets.Tray.SetVisible(m_services.Core.Options.MinimizeToTray);
+    // The icon shows from the start whatever the option holds; the options dialog's OK makes it follow it.
+    m_widgets.Tray.SetVisible(true);
     m_widgets.Ribbon.SetActiveTab(0);
 }
 
@@ -130,7 +145,13 @@ void TViewState::ReadLayoutStore()
         store.ReadBool(kLayoutSection, kTabGroupsKey, m_widgets.Ribbon.TabGroupsVisible()));
     m_widgets.Overview.ReadLayout(store, kLayoutSection);
     const int paneWidth = store.ReadInteger(kLayoutSection, kPaneWidthKey, kDefaultPaneWidth);
-    m_widgets.Splitter.setSizes({paneWidth, std::max(1, m_widgets.Window.width() - paneWidth)});
+    // The pages take what the pane gives or leaves; the settings panel keeps its width.
+    QList<int> sizes = m_widgets.Splitter.sizes();
+    if (sizes.size() >= 2) {
+        sizes[1] = std::max(1, sizes[1] + sizes[0] - paneWidth);
+        sizes[0] = paneWidth;
+        m_widgets.Splitter.setSizes(sizes);
+    }
 }
 
 void TViewState::WriteLayoutStore()
@@ -180,6 +201,7 @@ void TViewState::ApplyMainLayout(const TMainLayout& layout)
     m_widgets.Ribbon.SetTabGroupsVisible(layout.ShowTabGroups);
     m_services.Actions.acShowTabGroups->setChecked(layout.ShowTabGroups);
     m_widgets.Ribbon.SetTabHeadersVisible(layout.ShowTabHeaders);
+    m_services.Actions.acMiniView->setChecked(!layout.ShowTabHeaders);
     m_widgets.ServerPane.SetExpanded(0, layout.FavExpanded);
     m_widgets.Favorites.setMaximumHeight(layout.FavHeight);
     m_widgets.ServerPane.SetExpanded(1, layout.ServerExpanded);

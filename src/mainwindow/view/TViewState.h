@@ -51,7 +51,8 @@ public:
     void SetWorkingSize(QSize size);
 
     /// How the window starts, before its settings are loaded: the ribbon's groups shown only to a user who has
-    /// a settings file, the layout store, the tray icon after the options, the first ribbon tab.
+    /// a settings file, the layout store, the tray icon shown, the first ribbon tab, and without a stored position
+    /// the window centred on the screen.
     void ApplyStartupView();
     /// The layout store, read when the window is built and written when it closes.
     void ReadLayoutStore();

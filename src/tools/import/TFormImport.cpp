@@ -97,6 +97,12 @@ TFormImport::TFormImport(IPrompt& prompt, QWidget* parent)
     resize(760, 520);
 
     connect(&m_run, &TImportRun::finished, this, &TFormImport::entriesImported);
+    for (auto choice = m_choices.cbegin(); choice != m_choices.cend(); ++choice) {
+        connect(choice.value(), &QRadioButton::toggled, this, [this, kind = choice.key()](bool on) {
+            if (on)
+                chooseFormat(kind);
+        });
+    }
     chooseFormat(m_format);
 }
 
@@ -126,10 +132,6 @@ QWidget* TFormImport::buildStartPage()
         exclusive->addButton(radio);
         choices->addWidget(radio);
         m_choices.insert(kind, radio);
-        connect(radio, &QRadioButton::toggled, this, [this, kind](bool on) {
-            if (on)
-                chooseFormat(kind);
-        });
     };
     addChoice(TImportFormat::Kind::RoyalTS);
     // Reading a CSV file is not defined: the choice is shown, but cannot be taken.

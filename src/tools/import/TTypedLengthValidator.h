@@ -15,6 +15,7 @@ public:
     State validate(QString& input, int& position) const override;
 
 private:
-    QLineEdit& m_field;
     int m_limit;
+    /// The length of the text the field held after its last change, however it came.
+    qsizetype m_length = 0;
 };
