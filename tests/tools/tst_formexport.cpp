@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
@@ -170,6 +171,7 @@ private Q_SLOTS:
             QCOMPARE(dialog.NextButton().text(), QStringLiteral("&Finish"));
             QCOMPARE(QGuiApplication::clipboard()->text(),
                      QStringLiteral("Name,Address,\r\nweb,10.0.0.5,\r\ndb,db.example,\r\n"));
+            QCOMPARE(dialog.SummaryLabel().text(), QStringLiteral("The lines of 2 connections are on the clipboard."));
             Click(dialog, "btnNext");
             QVERIFY(!dialog.isVisible());
         });

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -165,6 +166,7 @@ QWidget* TFormExport::buildEntryPage()
     layout->addWidget(heading(kTitle));
     m_entryList = new QTableView;
     m_entryList->setObjectName(QStringLiteral("lvwEntries"));
+    m_entryList->setAccessibleName(QStringLiteral("Entries"));
     m_entryList->setModel(m_entries);
     m_entryList->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_entryList->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -224,6 +226,10 @@ QWidget* TFormExport::buildEndPage()
     page->setObjectName(QStringLiteral("tshComplete"));
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(heading(QStringLiteral("Complete Wizzard")));
+    m_summary = new QLabel;
+    m_summary->setObjectName(QStringLiteral("lblSummary"));
+    m_summary->setWordWrap(true);
+    layout->addWidget(m_summary);
     layout->addStretch();
     return page;
 }
@@ -357,8 +363,15 @@ void TFormExport::ExportConnections()
     const QString text = TExportFormat::Text(table, m_captions->isChecked(), m_separator->text());
     if (toClipboard()) {
         QGuiApplication::clipboard()->setText(text);
+        m_summary->setText(QStringLiteral("The lines of %1 connections are on the clipboard.").arg(table.Rows.size()));
         return;
     }
-    if (TStatus written = TExportFormat::WriteCsv(m_fileName->text(), text); !written)
+    if (TStatus written = TExportFormat::WriteCsv(m_fileName->text(), text); !written) {
+        m_summary->setText(QStringLiteral("Nothing was written."));
         m_prompt.ShowMessage(written.error(), IPrompt::Kind::Error);
+        return;
+    }
+    m_summary->setText(QStringLiteral("The lines of %1 connections were written to \"%2\".")
+                           .arg(table.Rows.size())
+                           .arg(QFileInfo(m_fileName->text()).absoluteFilePath()));
 }

@@ -10,6 +10,7 @@
 
 class IPrompt;
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QMenu;
@@ -52,6 +53,7 @@ public:
     QListWidget& FieldList() const { return *m_fields; }
     QPushButton& NextButton() const { return *m_next; }
     QPushButton& BackButton() const { return *m_back; }
+    QLabel& SummaryLabel() const { return *m_summary; }
 
 private:
     QWidget* buildStartPage();
@@ -80,5 +82,6 @@ private:
     QTableView* m_entryList;
     QMenu* m_entryMenu;
     QLineEdit* m_fileName;
+    QLabel* m_summary;
     bool m_closeOnNext = false;
 };

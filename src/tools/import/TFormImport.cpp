@@ -200,6 +200,7 @@ QWidget* TFormImport::buildEntryPage()
     m_entries = new TImportEntryModel(this);
     m_entryList = new QTableView;
     m_entryList->setObjectName(QStringLiteral("lvwEntries"));
+    m_entryList->setAccessibleName(QStringLiteral("Entries"));
     m_entryList->setModel(m_entries);
     m_entryList->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_entryList->setEditTriggers(QAbstractItemView::NoEditTriggers);
