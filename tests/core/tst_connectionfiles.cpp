@@ -55,10 +55,7 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QVERIFY(TestFiles::useOwnHome(m_home));
-    }
+    void initTestCase() { QVERIFY(TestFiles::useOwnHome(m_home)); }
 
     void init()
     {
