@@ -28,38 +28,13 @@
 namespace {
 enum Page { StartPage, FieldPage, EntryPage, FilePage, EndPage };
 
-const QString kNextCaption = QStringLiteral("&Next >");
 const QString kExportCaption = QStringLiteral("&Export");
 const QString kTitle = QStringLiteral("Export RDP Server");
 
-QLabel* heading(const QString& text)
-{
-    auto* label = new QLabel(text);
-    QFont font = label->font();
-    font.setBold(true);
-    font.setPointSizeF(font.pointSizeF() * 1.2);
-    label->setFont(font);
-    return label;
-}
-
-QPushButton* button(const char* name, const QString& caption)
-{
-    auto* pushButton = new QPushButton(caption);
-    pushButton->setObjectName(QLatin1String(name));
-    pushButton->setAutoDefault(false);
-    return pushButton;
-}
-
-QAction* menuItem(QMenu& menu, const char* name, const QString& caption)
-{
-    QAction* item = menu.addAction(caption);
-    item->setObjectName(QLatin1String(name));
-    return item;
-}
 } // namespace
 
 TFormExport::TFormExport(IPrompt& prompt, const TImageList& images, QWidget* parent)
-    : QDialog(parent)
+    : TWizardDialog("FormExport", QStringLiteral("Export"), parent)
     , ChooseSaveFile([this](const QString& filter, const QString& start) {
         QFileDialog chooser(this, QStringLiteral("Find File"), start, filter);
         chooser.setAcceptMode(QFileDialog::AcceptSave);
@@ -69,36 +44,11 @@ TFormExport::TFormExport(IPrompt& prompt, const TImageList& images, QWidget* par
     , m_prompt(prompt)
     , m_entries(new TExportEntryModel(images, this))
 {
-    setObjectName(QStringLiteral("FormExport"));
-    setWindowTitle(QStringLiteral("Export"));
-    setModal(true);
-
-    m_pages = new QStackedWidget;
-    m_pages->setObjectName(QStringLiteral("PageControl"));
     m_pages->addWidget(buildStartPage());
     m_pages->addWidget(buildFieldPage());
     m_pages->addWidget(buildEntryPage());
     m_pages->addWidget(buildFilePage());
     m_pages->addWidget(buildEndPage());
-
-    m_back = button("btnBack", QStringLiteral("< &Back"));
-    m_next = button("btnNext", kNextCaption);
-    m_next->setDefault(true);
-    m_cancel = button("btnCancel", QStringLiteral("&Cancel"));
-    connect(m_back, &QPushButton::clicked, this, &TFormExport::backClicked);
-    connect(m_next, &QPushButton::clicked, this, &TFormExport::nextClicked);
-    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_back);
-    buttons->addWidget(m_next);
-    buttons->addSpacing(12);
-    buttons->addWidget(m_cancel);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_pages, 1);
-    layout->addLayout(buttons);
-    resize(760, 520);
 }
 
 QWidget* TFormExport::buildStartPage()
@@ -220,20 +170,6 @@ QWidget* TFormExport::buildFilePage()
     return page;
 }
 
-QWidget* TFormExport::buildEndPage()
-{
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("tshComplete"));
-    auto* layout = new QVBoxLayout(page);
-    layout->addWidget(heading(QStringLiteral("Complete Wizzard")));
-    m_summary = new QLabel;
-    m_summary->setObjectName(QStringLiteral("lblSummary"));
-    m_summary->setWordWrap(true);
-    layout->addWidget(m_summary);
-    layout->addStretch();
-    return page;
-}
-
 void TFormExport::Prepare(const QList<bool>& fieldTicks, QList<QStringList> rows, const QList<bool>& rowTicks,
                           const TExportSettings& settings)
 {
@@ -264,11 +200,6 @@ TExportSettings TFormExport::Settings() const
     for (int row = 0; row < m_fields->count(); ++row)
         settings.Fields.insert(row, m_fields->item(row)->checkState() == Qt::Checked);
     return settings;
-}
-
-int TFormExport::CurrentPage() const
-{
-    return m_pages->currentIndex();
 }
 
 bool TFormExport::toClipboard() const

@@ -2,7 +2,7 @@
 
 #include "persist/TQVSettings.h"
 
-#include <QDialog>
+#include "tools/TWizardDialog.h"
 #include <QList>
 #include <QStringList>
 
@@ -24,7 +24,7 @@ class TImageList;
 /// The export wizard. Page 0 chooses the target (clipboard or CSV file), page 1 the fields, the line of
 /// field names and the separator, page 2 the connections, page 3 the CSV file's name, page 4 ends the run.
 /// "< Back", "Next >" and "Cancel" move between the pages; the last Next before page 4 exports.
-class TFormExport : public QDialog
+class TFormExport : public TWizardDialog
 {
     Q_OBJECT
 
@@ -47,32 +47,23 @@ public:
     /// answer it instead of a real file chooser.
     std::function<QString(const QString& filter, const QString& start)> ChooseSaveFile;
 
-    int CurrentPage() const;
     TExportEntryModel& Entries() const { return *m_entries; }
     QTableView& EntryList() const { return *m_entryList; }
     QListWidget& FieldList() const { return *m_fields; }
-    QPushButton& NextButton() const { return *m_next; }
-    QPushButton& BackButton() const { return *m_back; }
-    QLabel& SummaryLabel() const { return *m_summary; }
 
 private:
     QWidget* buildStartPage();
     QWidget* buildFieldPage();
     QWidget* buildEntryPage();
     QWidget* buildFilePage();
-    QWidget* buildEndPage();
     bool toClipboard() const;
     void findFile();
-    void nextClicked();
-    void backClicked();
+    void nextClicked() override;
+    void backClicked() override;
     /// The end of the run: page 4, Next captioned "&Finish" to close the wizard, then the export.
     void finish();
 
     IPrompt& m_prompt;
-    QStackedWidget* m_pages;
-    QPushButton* m_back;
-    QPushButton* m_next;
-    QPushButton* m_cancel;
     QRadioButton* m_clipboard;
     QRadioButton* m_csv;
     QListWidget* m_fields;
@@ -82,6 +73,5 @@ private:
     QTableView* m_entryList;
     QMenu* m_entryMenu;
     QLineEdit* m_fileName;
-    QLabel* m_summary;
     bool m_closeOnNext = false;
 };

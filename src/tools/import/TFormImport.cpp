@@ -29,72 +29,21 @@ enum Page { StartPage, FilePage, EntryPage, CsvFilePage, CsvFieldPage, EndPage }
 /// A run that ends sooner shows no progress box at all.
 constexpr int kProgressDelayMs = 300;
 
-const QString kNextCaption = QStringLiteral("&Next >");
-
-QLabel* heading(const QString& text)
-{
-    auto* label = new QLabel(text);
-    QFont font = label->font();
-    font.setBold(true);
-    font.setPointSizeF(font.pointSizeF() * 1.2);
-    label->setFont(font);
-    return label;
-}
-
-QPushButton* button(const char* name, const QString& caption)
-{
-    auto* pushButton = new QPushButton(caption);
-    pushButton->setObjectName(QLatin1String(name));
-    pushButton->setAutoDefault(false);
-    return pushButton;
-}
-
-QAction* menuItem(QMenu& menu, const char* name, const QString& caption)
-{
-    QAction* item = menu.addAction(caption);
-    item->setObjectName(QLatin1String(name));
-    return item;
-}
 } // namespace
 
 TFormImport::TFormImport(IPrompt& prompt, QWidget* parent)
-    : QDialog(parent)
+    : TWizardDialog("FormImport", QStringLiteral("Import"), parent)
     , ChooseFile([this](const QString& filter, const QString& start) {
         return QFileDialog::getOpenFileName(this, QStringLiteral("Find File"), start, filter);
     })
     , m_prompt(prompt)
 {
-    setObjectName(QStringLiteral("FormImport"));
-    setWindowTitle(QStringLiteral("Import"));
-    setModal(true);
-
-    m_pages = new QStackedWidget;
-    m_pages->setObjectName(QStringLiteral("PageControl"));
     m_pages->addWidget(buildStartPage());
     m_pages->addWidget(buildFilePage());
     m_pages->addWidget(buildEntryPage());
     m_pages->addWidget(buildCsvFilePage());
     m_pages->addWidget(buildCsvFieldPage());
     m_pages->addWidget(buildEndPage());
-
-    m_back = button("btnBack", QStringLiteral("< &Back"));
-    m_next = button("btnNext", kNextCaption);
-    m_next->setDefault(true);
-    m_cancel = button("btnCancel", QStringLiteral("&Cancel"));
-    connect(m_back, &QPushButton::clicked, this, &TFormImport::backClicked);
-    connect(m_next, &QPushButton::clicked, this, &TFormImport::nextClicked);
-    connect(m_cancel, &QPushButton::clicked, this, &TFormImport::reject);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_back);
-    buttons->addWidget(m_next);
-    buttons->addSpacing(12);
-    buttons->addWidget(m_cancel);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_pages, 1);
-    layout->addLayout(buttons);
-    resize(760, 520);
 
     connect(&m_run, &TImportRun::finished, this, &TFormImport::entriesImported);
     for (auto choice = m_choices.cbegin(); choice != m_choices.cend(); ++choice) {
@@ -262,20 +211,6 @@ QWidget* TFormImport::buildCsvFieldPage()
     return page;
 }
 
-QWidget* TFormImport::buildEndPage()
-{
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("tshComplete"));
-    auto* layout = new QVBoxLayout(page);
-    layout->addWidget(heading(QStringLiteral("Complete Wizzard")));
-    m_summary = new QLabel;
-    m_summary->setObjectName(QStringLiteral("lblSummary"));
-    m_summary->setWordWrap(true);
-    layout->addWidget(m_summary);
-    layout->addStretch();
-    return page;
-}
-
 void TFormImport::Prepare(const QString& rootFolder, QSet<QString> knownAddresses)
 {
     m_root = rootFolder;
@@ -287,11 +222,6 @@ void TFormImport::Prepare(const QString& rootFolder, QSet<QString> knownAddresse
     m_next->setEnabled(true);
     m_back->setEnabled(false);
     m_next->setFocus();
-}
-
-int TFormImport::CurrentPage() const
-{
-    return m_pages->currentIndex();
 }
 
 void TFormImport::showPage(int page)

@@ -4,7 +4,7 @@
 #include "core/import/TImportFormat.h"
 #include "core/import/TImportRun.h"
 
-#include <QDialog>
+#include "tools/TWizardDialog.h"
 #include <QMap>
 #include <QSet>
 
@@ -32,7 +32,7 @@ class TImportEntryModel;
 ///
 /// Reading and writing run on worker threads: the wizard stays responsive with documents of many thousand
 /// connections, shows how far a run got, and takes no page change while one is going on.
-class TFormImport : public QDialog
+class TFormImport : public TWizardDialog
 {
     Q_OBJECT
 
@@ -51,16 +51,12 @@ public:
     /// when the user cancels. A test may answer it instead of a real file chooser.
     std::function<QString(const QString& filter, const QString& start)> ChooseFile;
 
-    int CurrentPage() const;
     TImportFormat::Kind Format() const { return m_format; }
     TImportEntryModel& Entries() const { return *m_entries; }
     QTableView& EntryList() const { return *m_entryList; }
     QLineEdit& FileNameField() const { return *m_fileName; }
     QCheckBox& OverrideBox() const { return *m_override; }
-    QPushButton& NextButton() const { return *m_next; }
-    QPushButton& BackButton() const { return *m_back; }
     QLabel& EntryCountLabel() const { return *m_entryCount; }
-    QLabel& SummaryLabel() const { return *m_summary; }
     TImportRun& Run() { return m_run; }
     /// A document is being read or entries written.
     bool Busy() const { return m_reading || m_run.Running(); }
@@ -82,15 +78,14 @@ private:
     QWidget* buildEntryPage();
     QWidget* buildCsvFilePage();
     QWidget* buildCsvFieldPage();
-    QWidget* buildEndPage();
     void showPage(int page);
     void chooseFormat(TImportFormat::Kind kind);
     void fileNameEdited(const QString& text);
     void findFile();
     void findFolder();
 
-    void nextClicked();
-    void backClicked();
+    void nextClicked() override;
+    void backClicked() override;
     /// Rebuilds the entry list from the document named on page 1, on a worker thread.
     void ReadSourceFile();
     void sourceRead(quint64 generation, const TImportDocument& document);
@@ -104,10 +99,6 @@ private:
     QString m_root;
     QSet<QString> m_knownAddresses;
 
-    QStackedWidget* m_pages;
-    QPushButton* m_back;
-    QPushButton* m_next;
-    QPushButton* m_cancel;
     QMap<TImportFormat::Kind, QRadioButton*> m_choices;
     QList<QLabel*> m_titles;
     QLabel* m_fileLabel;
@@ -119,7 +110,6 @@ private:
     QMenu* m_entryMenu;
     QProgressBar* m_readingBar;
     QCheckBox* m_override;
-    QLabel* m_summary;
 
     /// Next closes the wizard with OK at its next press (page 5).
     bool m_closeOnNext = false;
