@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QStatusBar>
 
+#include <utility>
+
 TStatusUpdater::TStatusUpdater(const TGuiServices& services, QMainWindow& window, TTrayIcon& tray,
                                QPushButton& saveButton, QObject* parent)
     : QObject(parent)
@@ -97,9 +99,21 @@ void TStatusUpdater::UpdateStatus()
         Q_EMIT core.Events.stateChanged(e);
     m_connectTime->setVisible(states.ConnectTimeVisible);
     m_connectTime->setText(states.ConnectTimeText);
-    m_tray.SetHint(TCommandStates::TrayHint(core.AppInfo.ProductName(), core.List->ConnectedCount()));
     if (m_window.isVisible())
         m_window.statusBar()->setVisible(!core.Options.HideStatusbar);
+    // What walks every connection (the tray's count, the lists that follow) runs once per turn of the event
+    // loop: a command that connects ten servers updates the status thirty times.
+    if (!std::exchange(m_followersPending, true))
+        QMetaObject::invokeMethod(this, &TStatusUpdater::updateFollowers, Qt::QueuedConnection);
+}
+
+void TStatusUpdater::updateFollowers()
+{
+    m_followersPending = false;
+    const TAppCore& core = m_services.Core;
+    if (!core.Ready() || core.Closing() || !core.List)
+        return;
+    m_tray.SetHint(TCommandStates::TrayHint(core.AppInfo.ProductName(), core.List->ConnectedCount()));
     Q_EMIT statusUpdated();
 }
 

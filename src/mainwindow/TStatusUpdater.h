@@ -26,11 +26,13 @@ public:
     QString PathPanelText() const;
 
 Q_SIGNALS:
-    /// Every `UpdateStatus` ends with this: the lists that follow the connections' state catch up.
+    /// After `UpdateStatus`, once per turn of the event loop however often it ran: the lists that follow the
+    /// connections' state catch up.
     void statusUpdated();
 
 private:
     void TreeViewRDPChange();
+    void updateFollowers();
     /// The window title and the path panel for the selected node.
     void showSelection();
 
@@ -40,4 +42,5 @@ private:
     QPushButton& m_saveButton;
     QLabel* m_connectTime;
     QLabel* m_path;
+    bool m_followersPending = false;
 };

@@ -71,7 +71,8 @@ private Q_SLOTS:
         const QString topBefore = view.indexAt(QPoint(1, 1)).data().toString();
 
         connect(f, "s45");
-        QCOMPARE(rows(f), (QStringList{day(f, 0), "s45", day(f, 1), "s00"}));
+        // The lists follow once the event loop has turned.
+        QTRY_COMPARE(rows(f), (QStringList{day(f, 0), "s45", day(f, 1), "s00"}));
         QCOMPARE(f.Core().HistoryList.ElementAt(view.currentIndex().row())->Name(), QStringLiteral("s30"));
         QCOMPARE(view.indexAt(QPoint(1, 1)).data().toString(), topBefore);
 
@@ -120,6 +121,7 @@ private Q_SLOTS:
             // Every status update rebuilds the list from the days: the entry does not come back.
             window.Selection().SelectServerNode(f.Element("s00"));
             window.Selection().SelectServerNode(f.Element(removed));
+            QCoreApplication::processEvents(); // the lists follow the status once the event loop turns
             QCOMPARE(remaining(), kept);
             window.close();
         }
