@@ -69,8 +69,8 @@ TMainActions::TMainActions(const TImageList& images, QObject* parent)
         m_schemes.append(action);
     }
 
-    acImport = make("acImport", QStringLiteral("Import"));
-    acExport = make("acExport", QStringLiteral("Export"));
+    acImport = make("acImport", QStringLiteral("Import"), TImageList::Import);
+    acExport = make("acExport", QStringLiteral("Export"), TImageList::Export);
     acOptions = make("acOptions", QStringLiteral("Options"));
     acServerPing = make("acServerPing", QStringLiteral("Keep alive ping"), TImageList::KeepAlivePing);
     acServerPing->setToolTip(QStringLiteral("Keep alive ping"));

@@ -30,6 +30,8 @@ constexpr Picture kPictures[] = {
     {TImageList::ServerDelete, "server-delete"},
     {TImageList::FavoriteAdd, "favorite-add"},
     {TImageList::RemoteDesktop, "remote-desktop"},
+    {TImageList::Import, "import"},
+    {TImageList::Export, "export"},
     {TImageList::KeepAlivePing, "keep-alive-ping"},
     {TImageList::LogWarning, "log-warning"},
     {TImageList::LogInfo, "log-info"},

@@ -29,6 +29,8 @@ public:
         ServerDelete = 33,
         FavoriteAdd = 34,
         RemoteDesktop = 35,
+        Import = 36,
+        Export = 37,
         KeepAlivePing = 40,
         LogWarning = 42,
         LogInfo = 43,
