@@ -1,3 +1,4 @@
+#include "../TestDialogs.h"
 #include "TWindowFixture.h"
 #include "core/TRDPFile.h"
 #include "mainwindow/TServerSelection.h"
@@ -24,23 +25,7 @@
 #include <functional>
 
 namespace {
-/// Answers the next modal dialog once it is on screen, as a person would; gives up after five seconds.
-void whenDialogShows(std::function<void(QWidget&)> answer)
-{
-    auto* timer = new QTimer(qApp);
-    const QDeadlineTimer deadline(5000);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, answer, deadline] {
-        QWidget* modal = QApplication::activeModalWidget();
-        const bool shown = modal && modal->isVisible();
-        if (!shown && !deadline.hasExpired())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        if (shown)
-            answer(*modal);
-    });
-    timer->start(10);
-}
+using TestDialogs::WhenDialogShows;
 
 QLineEdit& field(QWidget& dialog, const char* name)
 {
@@ -183,7 +168,7 @@ private Q_SLOTS:
         auto* ok = dialog.findChild<QDialogButtonBox*>()->buttons().first();
         QCOMPARE(ok->text(), QStringLiteral("OK"));
         bool checked = false;
-        whenDialogShows([&](QWidget& shown) {
+        WhenDialogShows([&](QWidget& shown) {
             QLineEdit& name = field(shown, "EditName");
             QCOMPARE(shown.focusWidget(), &name);
             QCOMPARE(name.text(), shownName);
@@ -238,7 +223,7 @@ private Q_SLOTS:
         TWindowFixture f;
         TFormMain& window = open(f);
         clickNode(f, selected);
-        whenDialogShows([](QWidget& dialog) {
+        WhenDialogShows([](QWidget& dialog) {
             QTest::keyClicks(&field(dialog, "EditAddress"), "10.1.1.1");
             typeAndEnter(dialog, "EditName", "new");
         });
@@ -264,7 +249,7 @@ private Q_SLOTS:
             ++shown;
             if (shown == 1) {
                 QTest::keyClicks(&field(dialog, "EditAddress"), "10.9.9.9");
-                whenDialogShows(answer);
+                WhenDialogShows(answer);
                 typeAndEnter(dialog, "EditName", "web");
                 return;
             }
@@ -272,7 +257,7 @@ private Q_SLOTS:
             QCOMPARE(field(dialog, "EditAddress").text(), QStringLiteral("10.9.9.9"));
             typeAndEnter(dialog, "EditName", "web2");
         };
-        whenDialogShows(answer);
+        WhenDialogShows(answer);
         clickNode(f, "/web");
         QTest::keyClick(&window.ServerTree(), Qt::Key_Insert);
 
@@ -289,7 +274,7 @@ private Q_SLOTS:
     {
         TWindowFixture f;
         TFormMain& window = open(f);
-        whenDialogShows([](QWidget& dialog) {
+        WhenDialogShows([](QWidget& dialog) {
             QTest::keyClicks(&field(dialog, "EditName"), "never");
             QTest::keyClick(&field(dialog, "EditName"), Qt::Key_Escape);
         });
@@ -385,7 +370,7 @@ private Q_SLOTS:
         TWindowFixture f;
         TFormMain& window = open(f);
         clickNode(f, selected);
-        whenDialogShows([rootFolder](QWidget& dialog) {
+        WhenDialogShows([rootFolder](QWidget& dialog) {
             auto* box = dialog.findChild<QCheckBox*>("CheckBoxRootFolder");
             if (box->isChecked() != rootFolder)
                 QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
@@ -397,7 +382,7 @@ private Q_SLOTS:
         QVERIFY(f.Node('/' + folder).isValid());
         // The box keeps its state for the next folder.
         bool asked = false;
-        whenDialogShows([&](QWidget& dialog) {
+        WhenDialogShows([&](QWidget& dialog) {
             asked = true;
             QCOMPARE(dialog.findChild<QCheckBox*>("CheckBoxRootFolder")->isChecked(), rootFolder);
             QTest::keyClick(&field(dialog, "EditName"), Qt::Key_Escape);
@@ -413,7 +398,7 @@ private Q_SLOTS:
         TFormMain& window = open(f);
         clickNode(f, "");
         QSignalSpy rebuilt(&f.Core().Events, &TConnectionEvents::elementsRebuilt);
-        whenDialogShows([](QWidget& dialog) { typeAndEnter(dialog, "EditName", "Prod"); });
+        WhenDialogShows([](QWidget& dialog) { typeAndEnter(dialog, "EditName", "Prod"); });
         clickRibbon(f, "acGroupAdd");
         QCOMPARE(f.Prompt.messages.size(), 1);
         QVERIFY2(f.Prompt.messages[0].contains(f.Root() + "Prod") && f.Prompt.messages[0].contains("File exists"),
@@ -439,7 +424,7 @@ private Q_SLOTS:
         QVERIFY(tab >= 0);
 
         clickNode(f, "/Prod");
-        whenDialogShows([](QWidget& dialog) {
+        WhenDialogShows([](QWidget& dialog) {
             QCOMPARE(field(dialog, "EditName").text(), QStringLiteral("Prod"));
             typeAndEnter(dialog, "EditName", "Production");
         });
@@ -464,7 +449,7 @@ private Q_SLOTS:
         TWindowFixture f;
         TFormMain& window = open(f);
         clickNode(f, "/Empty");
-        whenDialogShows([](QWidget& dialog) { typeAndEnter(dialog, "EditName", "Prod"); });
+        WhenDialogShows([](QWidget& dialog) { typeAndEnter(dialog, "EditName", "Prod"); });
         clickRibbon(f, "acGroupRen");
         QCOMPARE(f.Prompt.messages.size(), 1);
         QVERIFY2(f.Prompt.messages[0].contains("already exists"), qPrintable(f.Prompt.messages[0]));
@@ -483,7 +468,7 @@ private Q_SLOTS:
         QVERIFY(!f.Action("acGroupDel")->isEnabled());
 
         clickNode(f, "/Empty");
-        whenDialogShows([](QWidget& dialog) {
+        WhenDialogShows([](QWidget& dialog) {
             QVERIFY(field(dialog, "EditName").isReadOnly());
             QCOMPARE(field(dialog, "EditName").text(), QStringLiteral("Empty"));
             QTest::keyClick(&field(dialog, "EditName"), Qt::Key_Escape);
@@ -491,7 +476,7 @@ private Q_SLOTS:
         clickRibbon(f, "acGroupDel");
         QVERIFY(QFileInfo(f.Root() + "Empty").isDir());
 
-        whenDialogShows([](QWidget& dialog) { QTest::keyClick(&field(dialog, "EditName"), Qt::Key_Return); });
+        WhenDialogShows([](QWidget& dialog) { QTest::keyClick(&field(dialog, "EditName"), Qt::Key_Return); });
         clickRibbon(f, "acGroupDel");
         QVERIFY(!QFileInfo::exists(f.Root() + "Empty"));
         QVERIFY(!f.Node("/Empty").isValid());
@@ -505,7 +490,7 @@ private Q_SLOTS:
         TFormMain& window = open(f);
         clickNode(f, "/Notes");
         const qsizetype logged = f.Core().Log.Entries().size();
-        whenDialogShows([](QWidget& dialog) { QTest::keyClick(&field(dialog, "EditName"), Qt::Key_Return); });
+        WhenDialogShows([](QWidget& dialog) { QTest::keyClick(&field(dialog, "EditName"), Qt::Key_Return); });
         clickRibbon(f, "acGroupDel");
         const QString text = QStringLiteral("Error remove folder \"%1\"").arg(f.Root() + "Notes");
         QCOMPARE(f.Prompt.messages, QStringList{text});

@@ -12,35 +12,14 @@
 #include <QTest>
 #include <QTimer>
 
+#include "../TestDialogs.h"
+
 #include <functional>
 
 /// Input into the import and export wizards as a person gives it.
 namespace TWizardInput {
-/// Answers the next modal dialog once it is on screen; gives up after five seconds.
-inline void WhenDialogShows(std::function<void(QWidget&)> answer)
-{
-    auto* timer = new QTimer(qApp);
-    const QDeadlineTimer deadline(5000);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, answer, deadline] {
-        QWidget* modal = QApplication::activeModalWidget();
-        const bool shown = modal && modal->isVisible();
-        if (!shown && !deadline.hasExpired())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        if (shown)
-            answer(*modal);
-    });
-    timer->start(10);
-}
-
-template <typename T> T& Child(QWidget& dialog, const char* name)
-{
-    auto* widget = dialog.findChild<T*>(QLatin1String(name));
-    if (!widget)
-        qFatal("no control %s", name);
-    return *widget;
-}
+using TestDialogs::Child;
+using TestDialogs::WhenDialogShows;
 
 /// Clicks a button; a check box or radio button where its box is drawn (its row may be wider than its text).
 inline void Click(QWidget& dialog, const char* name)

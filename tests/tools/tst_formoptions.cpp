@@ -1,3 +1,4 @@
+#include "../TestDialogs.h"
 #include "../mainwindow/TViewInput.h"
 #include "../mainwindow/TWindowFixture.h"
 #include "mainwindow/servers/TServerTreeView.h"
@@ -23,35 +24,13 @@
 #include <functional>
 
 namespace {
-/// Answers the next modal dialog once it is on screen, as a person would; gives up after five seconds.
-void whenDialogShows(std::function<void(QWidget&)> answer)
-{
-    auto* timer = new QTimer(qApp);
-    const QDeadlineTimer deadline(5000);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, answer, deadline] {
-        QWidget* modal = QApplication::activeModalWidget();
-        const bool shown = modal && modal->isVisible();
-        if (!shown && !deadline.hasExpired())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        if (shown)
-            answer(*modal);
-    });
-    timer->start(10);
-}
+using TestDialogs::WhenDialogShows;
 
-template <typename T> T& child(QWidget& dialog, const char* name)
-{
-    auto* widget = dialog.findChild<T*>(QLatin1String(name));
-    if (!widget)
-        qFatal("no control %s", name);
-    return *widget;
-}
+using TestDialogs::Child;
 
 void click(QWidget& dialog, const char* name)
 {
-    auto& button = child<QAbstractButton>(dialog, name);
+    auto& button = Child<QAbstractButton>(dialog, name);
     QVERIFY2(button.isVisible(), name);
     QTest::mouseClick(&button, Qt::LeftButton);
 }
@@ -59,7 +38,7 @@ void click(QWidget& dialog, const char* name)
 /// Clicks a check box where its box is drawn.
 void tick(QWidget& dialog, const char* name)
 {
-    auto& box = child<QCheckBox>(dialog, name);
+    auto& box = Child<QCheckBox>(dialog, name);
     QVERIFY2(box.isVisible(), name);
     QStyleOptionButton option;
     option.initFrom(&box);
@@ -69,7 +48,7 @@ void tick(QWidget& dialog, const char* name)
 
 void typeInto(QWidget& dialog, const char* name, const QString& text)
 {
-    auto& edit = child<QLineEdit>(dialog, name);
+    auto& edit = Child<QLineEdit>(dialog, name);
     QTest::mouseClick(&edit, Qt::LeftButton);
     edit.selectAll();
     QTest::keyClick(&edit, Qt::Key_Delete);
@@ -79,7 +58,7 @@ void typeInto(QWidget& dialog, const char* name, const QString& text)
 /// Clicks an entry of the page list on the left.
 void showPage(QWidget& dialog, int row)
 {
-    auto& pages = child<QListWidget>(dialog, "PageList");
+    auto& pages = Child<QListWidget>(dialog, "PageList");
     QTest::mouseClick(pages.viewport(), Qt::LeftButton, {}, pages.visualItemRect(pages.item(row)).center());
 }
 
@@ -134,7 +113,7 @@ private:
     static void withOptions(TWindowFixture& f, const std::function<void(TFormOptions&)>& work)
     {
         bool worked = false;
-        whenDialogShows([&worked, work](QWidget& modal) {
+        WhenDialogShows([&worked, work](QWidget& modal) {
             auto* dialog = qobject_cast<TFormOptions*>(&modal);
             QVERIFY(dialog);
             QCOMPARE(dialog->windowTitle(), QStringLiteral("Velmora-Options"));
@@ -186,7 +165,7 @@ private Q_SLOTS:
         withOptions(f, [&](TFormOptions& dialog) {
             for (const auto& [control, page, key, initially] : switches) {
                 showPage(dialog, page);
-                QVERIFY2(child<QCheckBox>(dialog, control).isChecked() == initially, control);
+                QVERIFY2(Child<QCheckBox>(dialog, control).isChecked() == initially, control);
                 tick(dialog, control);
             }
             showPage(dialog, 0);
@@ -313,7 +292,7 @@ private Q_SLOTS:
                 opened.append(url);
                 return true;
             };
-            auto& folder = child<QLineEdit>(dialog, "edtRootFolder");
+            auto& folder = Child<QLineEdit>(dialog, "edtRootFolder");
             QCOMPARE(folder.text(), QStringLiteral("\\Connections"));
             click(dialog, "btnSelectRootFolder");
             QCOMPARE(folder.text(), field);
@@ -363,7 +342,7 @@ private Q_SLOTS:
         QVERIFY(TestFiles::write(f.StartDir() + "qvrd.ini", "[OPTIONS]\r\nConnectionRootFolder=\\Connections\\\r\n"));
         TFormMain& window = open(f);
         withOptions(f, [&](TFormOptions& dialog) {
-            QCOMPARE(child<QLineEdit>(dialog, "edtRootFolder").text(), QStringLiteral("\\Connections"));
+            QCOMPARE(Child<QLineEdit>(dialog, "edtRootFolder").text(), QStringLiteral("\\Connections"));
             click(dialog, "btnOK");
         });
         QCOMPARE(stored(f, kOptions, "ConnectionRootFolder"), QStringLiteral("\\Connections"));
@@ -381,7 +360,7 @@ private Q_SLOTS:
                 shown.append(item->text());
             QCOMPARE(shown, (QStringList{"%ALIAS%", "%HOSTNAME%", "%IP%"}));
             for (const char* name : {"edtServerListCaption", "edtPanelCaption"}) {
-                auto& edit = child<QLineEdit>(dialog, name);
+                auto& edit = Child<QLineEdit>(dialog, name);
                 QTest::mouseClick(&edit, Qt::LeftButton);
                 rightClick(edit, edit.rect().center());
                 clickMenuItem(menu, "%IP%");
@@ -415,7 +394,7 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(share));
         withOptions(f, [&](TFormOptions& dialog) {
             showPage(dialog, 1);
-            auto& field = child<QLineEdit>(dialog, "edtSharedFolder");
+            auto& field = Child<QLineEdit>(dialog, "edtSharedFolder");
             f.Prompt.chosenPath = share + u'/';
             click(dialog, "btnSelectSharedFolder");
             QCOMPARE(field.text(), share);
