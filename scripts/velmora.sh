@@ -11,14 +11,17 @@ cd "$(dirname "$0")/.."
 packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev libx11-dev
-    freerdp2-dev freerdp2-x11
+    freerdp2-dev freerdp2-x11 qtkeychain-qt6-dev
     clang-format
 )
 # What the session tests run: a display, a remote desktop server on it, X clients to paint and listen, and
-# xrdp with a terminal session for a real logon and the clipboard.
+# xrdp with a terminal session for a real logon and the clipboard; a D-Bus session and a secret service of
+# the tests' own for the keyring; the desktop's tools that judge an installation.
 test_packages=(
     xvfb freerdp2-shadow-x11 winpr-utils x11-xserver-utils x11-utils procps
     xrdp xorgxrdp xclip xterm
+    dbus gnome-keyring
+    xdg-utils shared-mime-info desktop-file-utils file
 )
 
 install_missing() {

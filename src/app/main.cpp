@@ -1,21 +1,44 @@
 #include "TExternalShutdown.h"
+#include "TSingleInstance.h"
+#include "TStartArguments.h"
 #include "TUnattendedPrompt.h"
 #include "mainwindow/TFormMain.h"
+#include "mainwindow/sessions/TOpenFileCommand.h"
 #include "mainwindow/widgets/TMessagePrompt.h"
 #include "session/TFreeRDPClient.h"
 #include "support/TQVAppInfo.h"
 #include "support/TSignalBridge.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QSessionManager>
 
 #include <csignal>
+#include <cstdio>
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     QApplication::setApplicationDisplayName(QStringLiteral("Velmora"));
+    // Qt has taken its own options (-platform, -style...) by now.
+    const TExpected<TStartArguments::TFile> file =
+        TStartArguments::FileArgument(QCoreApplication::arguments().mid(1), QDir::currentPath());
+    if (!file) {
+        std::fprintf(stderr, "%s\n", qPrintable(file.error()));
+        return 2;
+    }
+    TSingleInstance instance(
+        TSingleInstance::SocketPath(TQVAppInfo(QCoreApplication::applicationFilePath()).StartDir()));
+    switch (instance.Start(file.value().Path)) {
+    case TSingleInstance::Role::HandedOver:
+        return 0;
+    case TSingleInstance::Role::NoAnswer:
+        std::fprintf(stderr, "Velmora is running already but does not answer.\n");
+        return 1;
+    case TSingleInstance::Role::First:
+        break;
+    }
     TFreeRDPClient::WarmUp();
     TMessagePrompt boxes;
     TUnattendedPrompt prompt(boxes);
@@ -35,6 +58,10 @@ int main(int argc, char* argv[])
         manager.release();
     });
 
+    QObject::connect(&instance, &TSingleInstance::requested, &window.OpenFiles(), &TOpenFileCommand::Open);
+    instance.Deliver();
     window.show();
+    if (!file.value().Path.isEmpty())
+        window.OpenFiles().Open(file.value().Path);
     return QApplication::exec();
 }

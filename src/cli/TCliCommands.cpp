@@ -11,6 +11,7 @@
 #include "core/import/TImportNames.h"
 #include "core/import/TImportWriter.h"
 #include "support/TDateFormat.h"
+#include "support/TDirListing.h"
 #include "support/TPath.h"
 #include "support/TSingleLine.h"
 
@@ -111,6 +112,16 @@ int TCliCommands::rewrite(const QString& fileName, QTextStream& err)
 
 int TCliCommands::scan(const QString& rootFolder, QTextStream& out, QTextStream& err)
 {
+    // The window creates a missing root and shows it empty; here a wrong path must not pass for an empty
+    // catalogue in a script.
+    if (TStatus status = checkRoot(rootFolder); !status) {
+        err << status.error() << '\n';
+        return 1;
+    }
+    if (const QString error = TDirListing::listError(rootFolder); !error.isEmpty()) {
+        err << QStringLiteral("Cannot read the connection folder \"%1\": %2").arg(rootFolder, error) << '\n';
+        return 1;
+    }
     TQVRDElementList list;
     TServerTreeModel tree;
     TFolderScanner scanner(list, tree);

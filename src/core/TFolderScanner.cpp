@@ -2,6 +2,7 @@
 
 #include "TFolderListing.h"
 #include "TQVRDElementList.h"
+#include "support/TDirListing.h"
 #include "support/TPath.h"
 
 #include <QFileInfo>
@@ -22,8 +23,12 @@ QList<TScanError> TFolderScanner::Apply(const QString& rootFolder, TFolderListin
     m_errors.clear();
     m_created.clear();
     m_tree.BeginRebuild();
-    if (!rootFolder.isEmpty())
+    if (!rootFolder.isEmpty()) {
+        // A missing root is an empty catalogue (it is created at start), an unreadable one is not.
+        if (listing.Folders.empty() && listing.Files.empty())
+            reportUnreadableFolder(rootFolder);
         add(TPath::withTrailingDelimiter(rootFolder), listing, nullptr);
+    }
     m_tree.EndRebuild();
     return m_errors;
 }
@@ -40,8 +45,11 @@ void TFolderScanner::add(const QString& folder, TFolderListing& listing, TTreeMo
 {
     for (TFolderListing::Folder& entry : listing.Folders) {
         TTreeModel::Node* node = m_tree.AddFolder(parent, entry.Name);
-        if (entry.Listing)
-            add(folder + entry.Name + u'/', *entry.Listing, node);
+        if (!entry.Listing)
+            continue;
+        if (entry.Listing->Folders.empty() && entry.Listing->Files.empty())
+            reportUnreadableFolder(folder + entry.Name);
+        add(folder + entry.Name + u'/', *entry.Listing, node);
     }
 
     for (TFolderListing::File& entry : listing.Files) {
@@ -72,4 +80,16 @@ void TFolderScanner::add(const QString& folder, TFolderListing& listing, TTreeMo
             m_tree.AddServer(parent, TPath::connectionName(entry.Name), element->Number(), element->Connected);
         element->SetImageIndex(node->imageIndex);
     }
+}
+
+void TFolderScanner::reportUnreadableFolder(const QString& folder)
+{
+    // A listing does not tell an unreadable folder from an empty one; asking again costs one open for each
+    // empty folder only.
+    const QString error = TDirListing::listError(folder);
+    if (error.isEmpty())
+        return;
+    m_errors.append({folder, QStringLiteral("The folder \"%1\" cannot be read (%2), so its connection files are "
+                                            "left out.")
+                                 .arg(folder, error)});
 }

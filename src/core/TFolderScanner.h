@@ -11,7 +11,7 @@ class TFolderListing;
 class TQVRDElement;
 class TQVRDElementList;
 
-/// A connection file the scan could not read, and why.
+/// A connection file or folder the scan could not read, and why.
 struct TScanError
 {
     QString FileName;
@@ -28,8 +28,8 @@ public:
     /// Called for every element the scan creates (the window wires its session events here).
     void SetElementCreated(std::function<void(TQVRDElement*)> callback) { m_elementCreated = std::move(callback); }
 
-    /// Rebuilds the tree from the root folder. A missing or unlistable root gives an empty tree. Files that
-    /// cannot be read are left out and reported; the scan goes on.
+    /// Rebuilds the tree from the root folder. A missing root gives an empty tree. Files and folders that
+    /// cannot be read (an unreadable root included) are left out and reported; the scan goes on.
     QList<TScanError> RefreshConnections(const QString& rootFolder);
     /// The same from a listing taken beforehand (possibly on another thread); the listing is used up.
     QList<TScanError> Apply(const QString& rootFolder, TFolderListing& listing);
@@ -42,6 +42,7 @@ public:
 
 private:
     void add(const QString& folder, TFolderListing& listing, TTreeModel::Node* parent);
+    void reportUnreadableFolder(const QString& folder);
 
     TQVRDElementList& m_list;
     TServerTreeModel& m_tree;

@@ -190,9 +190,25 @@ TStatus TRDPFile::Load()
     QFile file(FileName);
     if (!file.open(QIODevice::ReadOnly))
         return TStatus::Failure(QStringLiteral("Cannot read file \"%1\": %2").arg(FileName, file.errorString()));
-    const QByteArray bytes = file.readAll();
+    // The size is checked first so an oversized file costs nothing, and reading stops one byte past the limit
+    // so a file that grows meanwhile (or a device that never ends) cannot cost more.
+    const auto tooLarge = [this] {
+        return TStatus::Failure(QStringLiteral("Cannot read file \"%1\": it is larger than %2 bytes, too large for "
+                                               "a connection file")
+                                    .arg(FileName)
+                                    .arg(MaxFileSize));
+    };
+    const qint64 expected = file.size();
+    if (expected > MaxFileSize)
+        return tooLarge();
+    QByteArray bytes = file.read(expected + 1);
+    // One byte more than expected: the file grew, or its size is not known beforehand (a device, /proc).
+    if (bytes.size() > expected && bytes.size() <= MaxFileSize)
+        bytes += file.read(MaxFileSize + 1 - bytes.size());
     if (file.error() != QFileDevice::NoError)
         return TStatus::Failure(QStringLiteral("Cannot read file \"%1\": %2").arg(FileName, file.errorString()));
+    if (bytes.size() > MaxFileSize)
+        return tooLarge();
 
     QDateTime created = toSecondResolution(file.fileTime(QFileDevice::FileBirthTime));
     const QDateTime modified = toSecondResolution(file.fileTime(QFileDevice::FileModificationTime));

@@ -21,6 +21,10 @@ public:
         KeyType type;
     };
 
+    /// The most bytes a connection file may hold; a larger file is reported, not read. Real files hold about
+    /// 3 KB, so the limit only stops a file that would cost the scan gigabytes of memory.
+    static constexpr qint64 MaxFileSize = 1024 * 1024;
+
     /// A record for the path with default values; reads nothing.
     explicit TRDPFile(const QString& fileName = QString());
 
@@ -29,7 +33,7 @@ public:
     static TExpected<std::unique_ptr<TRDPFile>> Create(const QString& fileName);
 
     void SetDefaults();
-    /// Reads the file at `FileName`.
+    /// Reads the file at `FileName`; fails for a file larger than `MaxFileSize`, reading no more than that.
     TStatus Load();
     /// Parses the bytes of a connection file; `FileName` only names the file in messages.
     TStatus LoadFromBytes(const QByteArray& bytes);

@@ -25,6 +25,7 @@
 #include "mainwindow/servers/TTreeCaptions.h"
 #include "mainwindow/servers/TTreeRefresh.h"
 #include "mainwindow/sessions/TElementEvents.h"
+#include "mainwindow/sessions/TOpenFileCommand.h"
 #include "mainwindow/sessions/TSessionCommands.h"
 #include "mainwindow/sessions/TSessionPages.h"
 #include "mainwindow/view/TViewState.h"
@@ -198,6 +199,7 @@ void TFormMain::buildControllers(TClientFactory clientFactory)
     new TElementEvents(services, *m_sessionPages, *m_captions, *m_recent, *m_status, *m_pages, *m_overview, *m_log,
                        this);
     m_sessions = new TSessionCommands(services, *m_sessionPages, *m_search, *m_overview, *m_log, this);
+    m_openFiles = new TOpenFileCommand(services, *m_sessions, *m_sessionPages, *m_refresh, *m_tray->ShowAction(), this);
     m_view = new TViewState(services,
                             {*this, *m_ribbon, *m_navigation, *m_serverPane, *m_favorites, *m_searchBox->parentWidget(),
                              *m_splitter, *m_pages, *m_overview, *m_settingsPanel, *m_tray},

@@ -31,6 +31,7 @@ class TLogView;
 class TMainActions;
 class TMainMenus;
 class TNavBar;
+class TOpenFileCommand;
 class TPingCommands;
 class TQVAppInfo;
 class TQuickListView;
@@ -86,6 +87,8 @@ public:
     TViewState& View() { return *m_view; }
     TFormDebug& DebugWindow() { return *m_debugForm; }
     TSessionCommands& Sessions() { return *m_sessions; }
+    /// Connection files handed to the window from outside (the command line, a later start).
+    TOpenFileCommand& OpenFiles() { return *m_openFiles; }
     TSessionPages& SessionPages() { return *m_sessionPages; }
     TFormInfo& About() { return *m_about; }
     TPingCommands& Ping() { return *m_ping; }
@@ -146,6 +149,7 @@ private:
     TSettingsPanelCommands* m_editing;
     TSessionPages* m_sessionPages;
     TSessionCommands* m_sessions;
+    TOpenFileCommand* m_openFiles;
     TViewState* m_view;
     TFormDebug* m_debugForm;
     TPingCommands* m_ping;

@@ -22,6 +22,8 @@ TMainActions::TMainActions(const TImageList& images, QObject* parent)
     acServerEdit = make("acServerEdit", QStringLiteral("Edit Server"), TImageList::ServerSelected);
     acServerDel = make("acServerDel", QStringLiteral("Delete Server"), TImageList::ServerDelete);
     acServerDuplicate = make("acServerDuplicate", QStringLiteral("Duplicate Server"), TImageList::ServerDuplicate);
+    acServerForgetPassword = make("acServerForgetPassword", QStringLiteral("Forget password"));
+    acServerForgetPassword->setToolTip(QStringLiteral("Remove the password kept in the keyring for this server"));
     acGroupAdd = make("acGroupAdd", QStringLiteral("Add Folder"), TImageList::FolderAdd);
     acGroupRen = make("acGroupRen", QStringLiteral("Rename Folder"), TImageList::FolderRename);
     acGroupDel = make("acGroupDel", QStringLiteral("Delete Folder"), TImageList::FolderDelete);

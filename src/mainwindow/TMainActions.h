@@ -26,6 +26,8 @@ public:
     QAction* acServerEdit;
     QAction* acServerDel;
     QAction* acServerDuplicate;
+    /// Removes the selected connection's kept password from the keyring.
+    QAction* acServerForgetPassword;
     QAction* acGroupAdd;
     QAction* acGroupRen;
     QAction* acGroupDel;

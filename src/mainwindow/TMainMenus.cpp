@@ -37,7 +37,7 @@ void TMainMenus::buildRibbon()
          "Server",
          {a.acServerConnect, a.acServerDisconnect},
          {a.acServerConnectNewWindow, a.acServerAdd, a.acServerEdit, a.acServerDel, a.acServerDuplicate, a.acFavAdd,
-          a.acServerRunGroup}},
+          a.acServerRunGroup, a.acServerForgetPassword}},
         {"Start", "Folder", {a.acGroupAdd}, {a.acGroupRen, a.acGroupDel}},
         {"View", "Color", {}, a.ColorSchemeCommands()},
         {"View", "Working size", {}, a.WorkingSizeCommands()},
@@ -86,7 +86,7 @@ QMenu* TMainMenus::AttachServerPopup(TServerTreeView& tree)
     m_serverTasks->setObjectName(QStringLiteral("mitServerTasks"));
     const QList<QAction*> sections[] = {
         {a.acServerConnect, a.acServerConnectNewWindow, a.acServerDisconnect, a.acServerRunGroup},
-        {a.acServerAdd, a.acServerEdit, a.acServerDel, a.acServerDuplicate},
+        {a.acServerAdd, a.acServerEdit, a.acServerDel, a.acServerDuplicate, a.acServerForgetPassword},
         {a.acGroupAdd, a.acGroupRen, a.acGroupDel},
         {a.acFavAdd},
         {a.acAjustClientArea, a.acFullscreen, a.acExplorer, m_serverTasks->menuAction(), values->menuAction()},

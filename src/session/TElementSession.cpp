@@ -97,6 +97,7 @@ void TElementSession::ConnectSession()
         }
     }
     m_client->SetSharedFolder(sharedFolder(r.RedirectDrives != 0));
+    m_client->SetDynamicResolution(r.AutoExpand != 0);
     m_client->Connect();
 }
 

@@ -13,7 +13,7 @@ class TFakeRdpClient : public TMsRdpClient5
 public:
     struct Input
     {
-        enum Kind { Key, LockKeys, Mouse } kind;
+        enum Kind { Key, LockKeys, Mouse, ExtendedMouse } kind;
         quint32 a;
         int b;
         int c;
@@ -28,6 +28,10 @@ public:
     void SendKey(quint16 scancode, bool extended, bool down) override;
     void SendLockKeys(quint32 flags) override;
     void SendMouse(quint16 flags, int x, int y) override;
+    void SendExtendedMouse(quint16 flags, int x, int y) override { Inputs.append({Input::ExtendedMouse, flags, x, y}); }
+    void SendText(const QString& text) override { SentText += text; }
+    void RequestDesktopLayout(const TDesktopLayout& layout) override { Layouts.append(layout); }
+    void SetOutputSuppressed(bool suppressed) override { Suppressed.append(suppressed); }
 
     /// The property the client refuses from now on.
     void RefuseProperty(TClientProperty property) { m_refused = property; }
@@ -40,6 +44,9 @@ public:
     int ConnectCalls = 0;
     int DisconnectCalls = 0;
     QList<Input> Inputs;
+    QString SentText;
+    QList<TDesktopLayout> Layouts;
+    QList<bool> Suppressed;
 
 protected:
     TStatus acceptProperty(TClientProperty property, const QVariant& value) override;

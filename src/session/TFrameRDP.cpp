@@ -9,17 +9,32 @@
 #include <QLayout>
 #include <QPainter>
 #include <QScreen>
+#include <QScrollBar>
 
 TFrameRDP::TFrameRDP(TMsRdpClient5* client, QWidget* parent)
     : QWidget(parent)
     , m_client(client)
+    , m_horizontal(new QScrollBar(Qt::Horizontal, this))
+    , m_vertical(new QScrollBar(Qt::Vertical, this))
+    , m_resizer(client)
 {
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_InputMethodEnabled, false);
+    for (QScrollBar* bar : {m_horizontal, m_vertical}) {
+        // The keyboard stays with the session.
+        bar->setFocusPolicy(Qt::NoFocus);
+        bar->hide();
+        connect(bar, &QScrollBar::valueChanged, this, qOverload<>(&QWidget::update));
+    }
+    m_horizontal->setAccessibleName(QStringLiteral("Scroll the desktop sideways"));
+    m_vertical->setAccessibleName(QStringLiteral("Scroll the desktop up and down"));
     connect(client, &TMsRdpClient5::frameChanged, this, [this](const QRect& area) { update(toLocal(area)); });
-    connect(client, &TMsRdpClient5::frameResized, this, [this] { update(); });
+    connect(client, &TMsRdpClient5::frameResized, this, [this] {
+        updateScrollBars();
+        update();
+    });
     connect(client, &TMsRdpClient5::cursorChanged, this, [this](const QCursor& cursor) { setCursor(cursor); });
     // The client's full-screen property is what moves the frame, whoever sets it; a session that ends or was
     // asked to open full screen ("screen mode id" 2) takes the frame along.
@@ -54,25 +69,77 @@ bool TFrameRDP::smartSizing() const
     return m_client && m_client->Settings().SmartSizing;
 }
 
+QRect TFrameRDP::Viewport() const
+{
+    return QRect(0, 0, width() - (m_vertical->isVisible() ? m_vertical->width() : 0),
+                 height() - (m_horizontal->isVisible() ? m_horizontal->height() : 0));
+}
+
+QPoint TFrameRDP::scrollOffset() const
+{
+    return QPoint(m_horizontal->isVisible() ? m_horizontal->value() : 0,
+                  m_vertical->isVisible() ? m_vertical->value() : 0);
+}
+
+void TFrameRDP::updateScrollBars()
+{
+    const QSize frame = m_client ? m_client->FrameSize() : QSize();
+    bool horizontal = false;
+    bool vertical = false;
+    if (!smartSizing() && !frame.isEmpty()) {
+        // The desktop's size in the frame's pixels; one scroll bar can make room for the desktop scarce
+        // in the other direction.
+        const QSizeF shown = QSizeF(frame) / ratio();
+        const int across = m_vertical->sizeHint().width();
+        const int high = m_horizontal->sizeHint().height();
+        horizontal = shown.width() > width();
+        vertical = shown.height() > height() - (horizontal ? high : 0);
+        horizontal = shown.width() > width() - (vertical ? across : 0);
+    }
+    const int viewWidth = width() - (vertical ? m_vertical->sizeHint().width() : 0);
+    const int viewHeight = height() - (horizontal ? m_horizontal->sizeHint().height() : 0);
+    m_horizontal->setVisible(horizontal);
+    m_vertical->setVisible(vertical);
+    if (horizontal) {
+        m_horizontal->setGeometry(0, viewHeight, viewWidth, height() - viewHeight);
+        const int page = int(viewWidth * ratio());
+        m_horizontal->setRange(0, std::max(0, frame.width() - page));
+        m_horizontal->setPageStep(page);
+        m_horizontal->setSingleStep(std::max(1, page / 20));
+    }
+    if (vertical) {
+        m_vertical->setGeometry(viewWidth, 0, width() - viewWidth, viewHeight);
+        const int page = int(viewHeight * ratio());
+        m_vertical->setRange(0, std::max(0, frame.height() - page));
+        m_vertical->setPageStep(page);
+        m_vertical->setSingleStep(std::max(1, page / 20));
+    }
+}
+
 QRect TFrameRDP::toLocal(const QRect& desktop) const
 {
     const QSize frame = m_client ? m_client->FrameSize() : QSize();
-    if (!smartSizing() || frame.isEmpty())
-        return desktop;
-    const double sx = double(width()) / frame.width();
-    const double sy = double(height()) / frame.height();
-    // One pixel of margin: scaled edges blend with their neighbours.
-    return QRectF(desktop.x() * sx, desktop.y() * sy, desktop.width() * sx, desktop.height() * sy)
-        .toAlignedRect()
-        .adjusted(-1, -1, 1, 1);
+    if (smartSizing() && !frame.isEmpty()) {
+        const double sx = double(width()) / frame.width();
+        const double sy = double(height()) / frame.height();
+        // One pixel of margin: scaled edges blend with their neighbours.
+        return QRectF(desktop.x() * sx, desktop.y() * sy, desktop.width() * sx, desktop.height() * sy)
+            .toAlignedRect()
+            .adjusted(-1, -1, 1, 1);
+    }
+    const QRectF shifted = QRectF(desktop.translated(-scrollOffset()));
+    if (ratio() == 1.0)
+        return shifted.toRect();
+    const QRectF local(shifted.topLeft() / ratio(), shifted.size() / ratio());
+    return local.toAlignedRect().adjusted(-1, -1, 1, 1);
 }
 
 QPoint TFrameRDP::toDesktop(const QPointF& local) const
 {
     const QSize frame = m_client ? m_client->FrameSize() : QSize();
-    if (!smartSizing() || frame.isEmpty() || width() == 0 || height() == 0)
-        return local.toPoint();
-    return QPoint(int(local.x() * frame.width() / width()), int(local.y() * frame.height() / height()));
+    if (smartSizing() && !frame.isEmpty() && width() > 0 && height() > 0)
+        return QPoint(int(local.x() * frame.width() / width()), int(local.y() * frame.height() / height()));
+    return (local * ratio()).toPoint() + scrollOffset();
 }
 
 void TFrameRDP::paintEvent(QPaintEvent* event)
@@ -93,13 +160,45 @@ void TFrameRDP::paintEvent(QPaintEvent* event)
             painter.drawImage(rect(), frame);
             return;
         }
+        // Drawn in device pixels, one for each pixel of the desktop: nothing is scaled, nothing blurs.
+        const qreal r = ratio();
         const QRect area = event->rect();
-        painter.drawImage(area.topLeft(), frame, area);
+        const QRectF device(QPointF(area.topLeft()) * r, QSizeF(area.size()) * r);
+        painter.save();
+        painter.scale(1 / r, 1 / r);
+        painter.drawImage(device, frame, device.translated(scrollOffset()));
+        painter.restore();
         // What lies beyond the remote desktop stays black.
-        const QRegion outside = QRegion(area).subtracted(QRegion(frame.rect()));
-        for (const QRect& r : outside)
-            painter.fillRect(r, Qt::black);
+        const QPointF origin = QPointF(-scrollOffset()) / r;
+        const QRect shown = QRectF(origin, QSizeF(frame.size()) / r).toRect();
+        const QRegion outside = QRegion(area).subtracted(QRegion(shown));
+        for (const QRect& rest : outside)
+            painter.fillRect(rest, Qt::black);
     });
+}
+
+void TFrameRDP::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    updateScrollBars();
+    const QScreen* shownOn = screen();
+    m_resizer.FrameResized(size(), ratio(), shownOn ? shownOn->physicalDotsPerInch() : 0);
+}
+
+void TFrameRDP::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_client)
+        m_client->SetOutputSuppressed(false);
+}
+
+void TFrameRDP::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    // Also when the window is minimised: nobody sees the session, and pictures would cost the server, the
+    // network and this process for nothing.
+    if (m_client)
+        m_client->SetOutputSuppressed(true);
 }
 
 bool TFrameRDP::event(QEvent* event)
@@ -120,8 +219,14 @@ bool TFrameRDP::focusNextPrevChild(bool)
 void TFrameRDP::sendKey(QKeyEvent* event, bool down)
 {
     const TKeyboardMap::Scancode scancode = TKeyboardMap::FromX11Keycode(event->nativeScanCode());
-    if (!m_client || !scancode.valid())
+    if (!m_client)
         return;
+    if (!scancode.valid()) {
+        // A key the protocol has no scancode for can still bring its character.
+        if (down && !event->text().isEmpty() && event->text().at(0).isPrint())
+            m_client->SendText(event->text());
+        return;
+    }
     if (down)
         m_heldKeys.insert(event->nativeScanCode());
     else
@@ -162,7 +267,9 @@ void TFrameRDP::focusInEvent(QFocusEvent* event)
     QWidget::focusInEvent(event);
     if (!m_client)
         return;
-    m_client->SendLockKeys(TKeyboardMap::LocalLockKeys());
+    // Where the local state is unknown the server's stays as it is, rather than turning every lock off.
+    if (const std::optional<quint32> locks = TKeyboardMap::LocalLockKeys())
+        m_client->SendLockKeys(*locks);
     m_client->FocusChanged(true);
 }
 
@@ -188,6 +295,14 @@ void TFrameRDP::sendButton(QMouseEvent* event, bool down)
     case Qt::MiddleButton:
         button = TMouseFlags::Button3;
         break;
+    case Qt::BackButton:
+    case Qt::ForwardButton:
+        if (m_client) {
+            const QPoint p = toDesktop(event->position());
+            const quint16 which = event->button() == Qt::BackButton ? TMouseFlags::XButton1 : TMouseFlags::XButton2;
+            m_client->SendExtendedMouse(quint16(which | (down ? TMouseFlags::Down : 0)), p.x(), p.y());
+        }
+        return;
     default:
         return;
     }

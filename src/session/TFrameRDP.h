@@ -1,14 +1,19 @@
 #pragma once
 
+#include "TDesktopResizer.h"
+
 #include <QPointer>
 #include <QSet>
 #include <QWidget>
 
+class QScrollBar;
 class TMsRdpClient5;
 
 /// Shows a session and takes the user's input for it. Only the changed parts of the picture are painted;
 /// while the frame has the focus every key goes to the session, Tab and Escape included.
-/// With smart sizing the picture is scaled to the frame and the pointer scaled back.
+/// One remote pixel is one device pixel. With smart sizing the picture is scaled to the frame and the pointer
+/// scaled back; without it, a desktop larger than the frame gets scroll bars, and with dynamic resolution the
+/// desktop follows the frame's size. A frame nobody can see asks the server to stop sending pictures.
 class TFrameRDP : public QWidget
 {
     Q_OBJECT
@@ -25,6 +30,8 @@ public:
 
     /// Where a point of the frame lies on the remote desktop.
     QPoint toDesktop(const QPointF& local) const;
+    /// The part of the frame that shows the desktop: all of it but the scroll bars.
+    QRect Viewport() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -39,12 +46,19 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
     bool focusNextPrevChild(bool next) override;
     bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void sendKey(QKeyEvent* event, bool down);
     void sendButton(QMouseEvent* event, bool down);
     QRect toLocal(const QRect& desktop) const;
     bool smartSizing() const;
+    qreal ratio() const { return devicePixelRatioF(); }
+    /// Where the viewport's top left corner lies on the desktop, in desktop pixels.
+    QPoint scrollOffset() const;
+    void updateScrollBars();
     void releaseHeldKeys();
     /// Takes the frame out of its tab onto a screen of its own, or puts it back.
     void moveFullScreen(bool on);
@@ -53,4 +67,7 @@ private:
     QSet<quint32> m_heldKeys;
     bool m_fullScreen = false;
     QPointer<QWidget> m_container;
+    QScrollBar* m_horizontal;
+    QScrollBar* m_vertical;
+    TDesktopResizer m_resizer;
 };

@@ -7,6 +7,7 @@
 #include "TKeyboardMap.h"
 #include "TLocalClipboard.h"
 #include "TMouseFlags.h"
+#include "TPasswordStore.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -18,8 +19,11 @@
 #include <freerdp/client/channels.h>
 #include <freerdp/client/cliprdr.h>
 #include <freerdp/client/cmdline.h>
+#include <freerdp/client/disp.h>
 #include <freerdp/client/rdpgfx.h>
 #include <freerdp/codec/color.h>
+#include <freerdp/codec/h264.h>
+#include <freerdp/codecs.h>
 #include <freerdp/event.h>
 #include <freerdp/freerdp.h>
 #include <freerdp/gdi/gdi.h>
@@ -51,6 +55,8 @@ static_assert(TMouseFlags::Button1 == PTR_FLAGS_BUTTON1 && TMouseFlags::Button2 
 static_assert(TMouseFlags::Button3 == PTR_FLAGS_BUTTON3 && TMouseFlags::Wheel == PTR_FLAGS_WHEEL);
 static_assert(TMouseFlags::WheelNegative == PTR_FLAGS_WHEEL_NEGATIVE);
 static_assert(TMouseFlags::HorizontalWheel == PTR_FLAGS_HWHEEL);
+static_assert(TMouseFlags::XButton1 == PTR_XFLAGS_BUTTON1 && TMouseFlags::XButton2 == PTR_XFLAGS_BUTTON2);
+static_assert(TMouseFlags::Down == PTR_XFLAGS_DOWN);
 
 namespace {
 using namespace std::chrono_literals;
@@ -141,6 +147,12 @@ struct TFreeRDPClient::Session
     bool connectedReported = false;
     bool loginReported = false;
     bool loginPending = false;
+    // Worker-only state of the keyring. The password the user asked to keep waits here until the logon goes
+    // ahead; a kept password is tried once per session, and the account it was tried for is remembered in case
+    // the session does not come up with it.
+    std::optional<TCredentials> passwordToKeep;
+    bool keptPasswordTried = false;
+    std::optional<TCredentials> keptPasswordAccount;
 
     std::mutex inputMutex;
     bool inputOpen = false;
@@ -152,6 +164,14 @@ struct TFreeRDPClient::Session
     std::mutex clipboardMutex;
     std::unique_ptr<TCliprdrChannel> clipboard;
     QString localText;
+
+    /// The display control channel, once the server said what it takes; null before and after.
+    std::mutex displayMutex;
+    DispClientContext* display = nullptr; // guarded by displayMutex
+    bool displayReady = false;            // guarded by displayMutex
+
+    /// Nobody sees the session: the server is asked to send no pictures.
+    std::atomic<bool> outputSuppressed{false};
 
     freerdp* instance() const { return context->instance; }
 
@@ -194,15 +214,24 @@ struct TFreeRDPClient::Session
     /// Runs `ask` on the user-interface thread and waits for its answer, or for the attempt to be cancelled.
     template <typename R> R askUser(std::function<R()> ask, R whenCancelled)
     {
+        return askUserLater<R>([ask](const std::function<void(R)>& reply) { reply(ask()); }, whenCancelled);
+    }
+
+    /// Like askUser, for an answer the user-interface thread gives later through the callback `ask` gets (a
+    /// keyring read): neither thread blocks the other. An answer that never comes counts as cancelled.
+    template <typename R> R askUserLater(std::function<void(std::function<void(R)>)> ask, R whenCancelled)
+    {
         auto promise = std::make_shared<std::promise<R>>();
         std::future<R> answer = promise->get_future();
         post([promise, ask](TFreeRDPClient* c) {
-            // The prompt runs an event loop of its own, in which the client may go away.
+            // A prompt runs an event loop of its own, in which the client may go away.
             QPointer<TFreeRDPClient> alive(c);
             c->pausePrompting(true);
-            promise->set_value(ask());
-            if (alive)
-                c->pausePrompting(false);
+            ask([promise, alive](R value) {
+                promise->set_value(std::move(value));
+                if (alive)
+                    alive->pausePrompting(false);
+            });
         });
         while (answer.wait_for(kPoll) != std::future_status::ready) {
             if (cancelled)
@@ -318,7 +347,45 @@ struct TFreeRDPClient::Session
     {
         online = true;
         setInputOpen(true);
+        if (outputSuppressed)
+            suppressOutput(true);
         post([](TFreeRDPClient* c) { c->m_connectTimeout.stop(); });
+    }
+
+    /// Asks the server to stop or resume sending pictures; with the input lock held or on the worker.
+    void suppressOutput(bool suppress)
+    {
+        rdpSettings* st = context->settings;
+        // On resume the server repaints this area: the whole desktop.
+        const RECTANGLE_16 area{0, 0, UINT16(freerdp_settings_get_uint32(st, FreeRDP_DesktopWidth)),
+                                UINT16(freerdp_settings_get_uint32(st, FreeRDP_DesktopHeight))};
+        context->update->SuppressOutput(context, suppress ? 0 : 1, &area);
+    }
+
+    /// Sends a desktop layout through the display control channel; false while the channel is not ready.
+    bool sendLayout(const TDesktopLayout& layout)
+    {
+        std::lock_guard lock(displayMutex);
+        if (!display || !displayReady)
+            return false;
+        DISPLAY_CONTROL_MONITOR_LAYOUT monitor{};
+        monitor.Flags = DISPLAY_CONTROL_MONITOR_PRIMARY;
+        monitor.Width = UINT32(layout.Size.width());
+        monitor.Height = UINT32(layout.Size.height());
+        monitor.PhysicalWidth = UINT32(layout.PhysicalSize.width());
+        monitor.PhysicalHeight = UINT32(layout.PhysicalSize.height());
+        monitor.Orientation = ORIENTATION_LANDSCAPE;
+        monitor.DesktopScaleFactor = UINT32(layout.DesktopScale);
+        monitor.DeviceScaleFactor = UINT32(layout.DeviceScale);
+        // The channel queues what it writes for the worker's loop: safe from the user-interface thread.
+        return display->SendMonitorLayout(display, 1, &monitor) == CHANNEL_RC_OK;
+    }
+
+    void setDisplay(DispClientContext* channel)
+    {
+        std::lock_guard lock(displayMutex);
+        display = channel;
+        displayReady = false;
     }
 
     /// Tries to bring a dropped session back; true when it is back.
@@ -343,6 +410,34 @@ struct TFreeRDPClient::Session
             }
         }
         return false;
+    }
+
+    /// The logon went ahead: the password the user asked to keep goes to the keyring.
+    void keepPassword()
+    {
+        if (!passwordToKeep)
+            return;
+        post([kept = *std::exchange(passwordToKeep, std::nullopt), server = settings.Server](TFreeRDPClient* c) {
+            if (TPasswordStore* store = c->m_prompts ? c->m_prompts->Passwords() : nullptr)
+                store->Write(kept.UserName, kept.Domain, server, kept.Password);
+        });
+    }
+
+    /// The session did not come up with the kept password: the next logon asks the user instead of trying it
+    /// again. A password the server `refused` is forgotten; after other failures (some servers just hang up on
+    /// a wrong one) the keyring keeps it.
+    void distrustKeptPassword(bool refused)
+    {
+        if (!keptPasswordAccount)
+            return;
+        post([account = *std::exchange(keptPasswordAccount, std::nullopt), server = settings.Server,
+              refused](TFreeRDPClient* c) {
+            TPasswordStore* store = c->m_prompts ? c->m_prompts->Passwords() : nullptr;
+            if (store && refused)
+                store->Forget(account.UserName, account.Domain, server);
+            else if (store)
+                store->Distrust(account.UserName, account.Domain, server);
+        });
     }
 
     void reportConnected()
@@ -372,6 +467,7 @@ struct TFreeRDPClient::Session
     {
         if (connectOnce()) {
             everConnected = true;
+            keepPassword();
             goOnline();
             reportConnected();
             do {
@@ -385,6 +481,8 @@ struct TFreeRDPClient::Session
         end.TimedOut = timedOut || attemptExpired;
         end.OwnDisconnect = (cancelled && !timedOut) || userCancelled;
         end.WasConnected = everConnected;
+        if (!everConnected && !end.OwnDisconnect)
+            distrustKeptPassword(TFreeRDPErrors::IsLogonFailure(end.LastError));
         if (TFreeRDPErrors::IsLogonFailure(end.LastError)) {
             raise(TClientEvent::LogonError, TFreeRDPErrors::LogonErrorCode(end.LastError));
             const QString server = settings.Server;
@@ -402,6 +500,7 @@ struct TFreeRDPClient::Session
                 std::lock_guard clipboardLock(clipboardMutex);
                 clipboard.reset();
             }
+            setDisplay(nullptr);
             freerdp_client_context_free(context);
             context = nullptr;
         }
@@ -509,6 +608,11 @@ struct SessionCallbacks
         auto* context = static_cast<rdpContext*>(ctx);
         if (strcmp(e->name, RDPGFX_DVC_CHANNEL_NAME) == 0 && context->gdi) {
             gdi_graphics_pipeline_init(context->gdi, static_cast<RdpgfxClientContext*>(e->pInterface));
+        } else if (strcmp(e->name, DISP_DVC_CHANNEL_NAME) == 0) {
+            auto* display = static_cast<DispClientContext*>(e->pInterface);
+            display->custom = of(context);
+            display->DisplayControlCaps = displayCaps;
+            of(context)->setDisplay(display);
         } else if (strcmp(e->name, CLIPRDR_SVC_CHANNEL_NAME) == 0) {
             TFreeRDPClient::Session* s = of(context);
             std::lock_guard lock(s->clipboardMutex);
@@ -519,11 +623,25 @@ struct SessionCallbacks
         }
     }
 
+    static UINT displayCaps(DispClientContext* display, UINT32, UINT32, UINT32)
+    {
+        // Layouts can be sent from now on; one asked for meanwhile goes now.
+        auto* s = static_cast<TFreeRDPClient::Session*>(display->custom);
+        {
+            std::lock_guard lock(s->displayMutex);
+            s->displayReady = s->display == display;
+        }
+        s->post([](TFreeRDPClient* c) { c->sendPendingLayout(); });
+        return CHANNEL_RC_OK;
+    }
+
     static void channelDisconnected(void* ctx, ChannelDisconnectedEventArgs* e)
     {
         auto* context = static_cast<rdpContext*>(ctx);
         if (strcmp(e->name, RDPGFX_DVC_CHANNEL_NAME) == 0 && context->gdi) {
             gdi_graphics_pipeline_uninit(context->gdi, static_cast<RdpgfxClientContext*>(e->pInterface));
+        } else if (strcmp(e->name, DISP_DVC_CHANNEL_NAME) == 0) {
+            of(context)->setDisplay(nullptr);
         } else if (strcmp(e->name, CLIPRDR_SVC_CHANNEL_NAME) == 0) {
             TFreeRDPClient::Session* s = of(context);
             std::lock_guard lock(s->clipboardMutex);
@@ -638,7 +756,10 @@ struct SessionCallbacks
         const UINT32 width = freerdp_settings_get_uint32(settings, FreeRDP_DesktopWidth);
         const UINT32 height = freerdp_settings_get_uint32(settings, FreeRDP_DesktopHeight);
         TFreeRDPClient::Session* s = of(context);
-        if (!s->resizeFrame(int(width), int(height), true))
+        // The codecs were made for the desktop's first size; after a resize the server sends bitmaps that
+        // are larger than those, and the decoders would refuse them and end the session.
+        if (!freerdp_client_codecs_reset(context->codecs, FREERDP_CODEC_ALL, width, height) ||
+            !s->resizeFrame(int(width), int(height), true))
             return FALSE;
         s->raise(TClientEvent::RemoteDesktopSizeChange, int(width), int(height));
         return TRUE;
@@ -658,6 +779,17 @@ struct SessionCallbacks
 
     static BOOL authenticate(freerdp* instance, char** username, char** password, char** domain)
     {
+        return logOn(instance, username, password, domain, true);
+    }
+
+    static BOOL gatewayAuthenticate(freerdp* instance, char** username, char** password, char** domain)
+    {
+        // The gateway's account is not the server's: it is always asked for and never kept.
+        return logOn(instance, username, password, domain, false);
+    }
+
+    static BOOL logOn(freerdp* instance, char** username, char** password, char** domain, bool keyring)
+    {
         TFreeRDPClient::Session* s = of(instance);
         if (!s->prompts)
             return FALSE;
@@ -665,19 +797,40 @@ struct SessionCallbacks
             QString::fromUtf8(*username ? *username : ""), QString::fromUtf8(*domain ? *domain : ""), {}};
         ISessionPrompts* prompts = s->prompts;
         const QString server = s->settings.Server;
+        auto replace = [](char** target, const QString& value) {
+            free(*target);
+            *target = _strdup(value.toUtf8().constData());
+        };
+        // A password kept for this account logs on without a question, once per session: should the server
+        // ask again, the user answers.
+        if (keyring && !known.UserName.isEmpty() && !std::exchange(s->keptPasswordTried, true)) {
+            const std::optional<QString> kept = s->askUserLater<std::optional<QString>>(
+                [prompts, server, known](std::function<void(std::optional<QString>)> reply) {
+                    if (TPasswordStore* store = prompts->Passwords())
+                        store->Read(known.UserName, known.Domain, server, std::move(reply));
+                    else
+                        reply(std::nullopt);
+                },
+                std::nullopt);
+            if (kept) {
+                s->keptPasswordAccount = known;
+                replace(password, *kept);
+                return TRUE;
+            }
+        }
+        if (s->cancelled)
+            return FALSE;
         const std::optional<TCredentials> given = s->askUser<std::optional<TCredentials>>(
             [prompts, server, known] { return prompts->AskCredentials(server, known); }, std::nullopt);
         if (!given) {
             s->userCancelled = true;
             return FALSE;
         }
-        auto replace = [](char** target, const QString& value) {
-            free(*target);
-            *target = _strdup(value.toUtf8().constData());
-        };
         replace(username, given->UserName);
         replace(domain, given->Domain);
         replace(password, given->Password);
+        if (keyring && given->Remember && !given->UserName.isEmpty())
+            s->passwordToKeep = given;
         return TRUE;
     }
 
@@ -748,7 +901,7 @@ struct SessionCallbacks
         instance->PostConnect = postConnect;
         instance->PostDisconnect = postDisconnect;
         instance->Authenticate = authenticate;
-        instance->GatewayAuthenticate = authenticate;
+        instance->GatewayAuthenticate = gatewayAuthenticate;
         instance->VerifyCertificateEx = verifyCertificate;
         instance->VerifyChangedCertificateEx = verifyChangedCertificate;
         instance->LogonErrorInfo = logonErrorInfo;
@@ -771,6 +924,17 @@ bool addSharedFolder(rdpSettings* st, const QString& folder)
     return freerdp_client_add_device_channel(st, 3, const_cast<char**>(params));
 }
 
+/// Whether this FreeRDP decodes H.264 (it may be built without a decoder, or find none at run time).
+bool canDecodeVideo()
+{
+    static const bool available = [] {
+        H264_CONTEXT* decoder = h264_context_new(FALSE);
+        h264_context_free(decoder);
+        return decoder != nullptr;
+    }();
+    return available;
+}
+
 bool applySettings(rdpSettings* st, const TClientSettings& s, bool graphicsPipeline, const QString& configDir,
                    int reconnectAttempts)
 {
@@ -786,6 +950,8 @@ bool applySettings(rdpSettings* st, const TClientSettings& s, bool graphicsPipel
     // These features make FreeRDP load the device and sound channels; every channel costs a round trip of
     // the connect, so they stay off unless those channels come anyway.
     const bool deviceChannel = devices || s.AudioRedirectionMode == 0;
+    const quint32 layout = TKeyboardMap::LocalLayout();
+    const TKeyboardMap::KeyboardKind keyboard = TKeyboardMap::KindOfLayout(layout);
     QDir().mkpath(configDir);
     // A folder removed since the session checked it is not shared; the session itself goes on.
     if (shareFolder)
@@ -797,6 +963,15 @@ bool applySettings(rdpSettings* st, const TClientSettings& s, bool graphicsPipel
            freerdp_settings_set_uint32(st, FreeRDP_ColorDepth, 32) &&
            freerdp_settings_set_bool(st, FreeRDP_SoftwareGdi, TRUE) &&
            freerdp_settings_set_bool(st, FreeRDP_SupportGraphicsPipeline, graphicsPipeline) &&
+           // With the pipeline the server may send the desktop as video, far smaller on a busy screen.
+           freerdp_settings_set_bool(st, FreeRDP_GfxH264, graphicsPipeline && s.VideoCodec && canDecodeVideo()) &&
+           freerdp_settings_set_bool(st, FreeRDP_GfxAVC444, graphicsPipeline && s.VideoCodec && canDecodeVideo()) &&
+           freerdp_settings_set_bool(st, FreeRDP_GfxAVC444v2, graphicsPipeline && s.VideoCodec && canDecodeVideo()) &&
+           freerdp_settings_set_bool(st, FreeRDP_SupportDisplayControl, s.DynamicResolution) &&
+           freerdp_settings_set_uint32(st, FreeRDP_KeyboardLayout, layout) &&
+           freerdp_settings_set_uint32(st, FreeRDP_KeyboardType, keyboard.type) &&
+           freerdp_settings_set_uint32(st, FreeRDP_KeyboardSubType, keyboard.subType) &&
+           freerdp_settings_set_uint32(st, FreeRDP_KeyboardFunctionKey, keyboard.functionKeys) &&
            text(FreeRDP_AlternateShell, s.StartProgram) && text(FreeRDP_ShellWorkingDirectory, s.WorkDir) &&
            freerdp_settings_set_bool(st, FreeRDP_AudioPlayback, s.AudioRedirectionMode == 0) &&
            freerdp_settings_set_bool(st, FreeRDP_RemoteConsoleAudio, s.AudioRedirectionMode == 1) &&
@@ -887,6 +1062,7 @@ void TFreeRDPClient::WarmUp()
         std::thread([] {
             primitives_get();
             initialiseProcessOnce();
+            (void)canDecodeVideo();
         }).detach();
     });
 }
@@ -901,6 +1077,7 @@ void TFreeRDPClient::Connect()
     session->resolver = m_resolver;
     session->reconnectAttempts = m_reconnectAttempts;
     session->localText = m_clipboard ? m_clipboard->Text() : QString();
+    session->outputSuppressed = m_outputSuppressed;
 
     raise(TClientEvent::Connecting);
     session->attach(this);
@@ -940,6 +1117,7 @@ void TFreeRDPClient::sessionEnded(int reason)
     // The worker has freed its context and ends by itself.
     m_connectTimeout.stop();
     m_session.reset();
+    m_pendingLayout.reset();
     raise(TClientEvent::Disconnected, reason);
 }
 
@@ -1021,4 +1199,59 @@ void TFreeRDPClient::SendMouse(quint16 flags, int x, int y)
     if (m_session->inputOpen)
         freerdp_input_send_mouse_event(m_session->instance()->input, flags, quint16(std::max(0, x)),
                                        quint16(std::max(0, y)));
+}
+
+void TFreeRDPClient::SendExtendedMouse(quint16 flags, int x, int y)
+{
+    if (!m_session)
+        return;
+    std::lock_guard lock(m_session->inputMutex);
+    if (m_session->inputOpen && freerdp_settings_get_bool(m_session->context->settings, FreeRDP_HasExtendedMouseEvent))
+        freerdp_input_send_extended_mouse_event(m_session->instance()->input, flags, quint16(std::max(0, x)),
+                                                quint16(std::max(0, y)));
+}
+
+void TFreeRDPClient::SendText(const QString& text)
+{
+    if (!m_session)
+        return;
+    std::lock_guard lock(m_session->inputMutex);
+    if (!m_session->inputOpen || !freerdp_settings_get_bool(m_session->context->settings, FreeRDP_UnicodeInput))
+        return;
+    rdpInput* input = m_session->instance()->input;
+    // One press and release per UTF-16 unit; a character beyond the first plane goes as its two halves.
+    for (const QChar unit : text) {
+        freerdp_input_send_unicode_keyboard_event(input, 0, unit.unicode());
+        freerdp_input_send_unicode_keyboard_event(input, KBD_FLAGS_RELEASE, unit.unicode());
+    }
+}
+
+void TFreeRDPClient::RequestDesktopLayout(const TDesktopLayout& layout)
+{
+    if (!m_session)
+        return;
+    m_pendingLayout = layout;
+    sendPendingLayout();
+}
+
+void TFreeRDPClient::sendPendingLayout()
+{
+    if (!m_session || !m_pendingLayout)
+        return;
+    if (m_pendingLayout->Size == FrameSize()) {
+        m_pendingLayout.reset();
+        return;
+    }
+    if (m_session->sendLayout(*m_pendingLayout))
+        m_pendingLayout.reset();
+}
+
+void TFreeRDPClient::SetOutputSuppressed(bool suppressed)
+{
+    m_outputSuppressed = suppressed;
+    if (!m_session || m_session->outputSuppressed.exchange(suppressed) == suppressed)
+        return;
+    std::lock_guard lock(m_session->inputMutex);
+    if (m_session->inputOpen)
+        m_session->suppressOutput(suppressed);
 }

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class ISessionPrompts;
 class TLocalClipboard;
@@ -38,6 +39,10 @@ public:
     void SendKey(quint16 scancode, bool extended, bool down) override;
     void SendLockKeys(quint32 flags) override;
     void SendMouse(quint16 flags, int x, int y) override;
+    void SendExtendedMouse(quint16 flags, int x, int y) override;
+    void SendText(const QString& text) override;
+    void RequestDesktopLayout(const TDesktopLayout& layout) override;
+    void SetOutputSuppressed(bool suppressed) override;
 
     /// The longest a connect may take before it ends as timed out; a prompt on screen does not count.
     void SetConnectTimeout(int milliseconds) { m_connectTimeout.setInterval(milliseconds); }
@@ -68,6 +73,8 @@ private:
     void pausePrompting(bool prompting);
     void localClipboardChanged();
     void applyRemoteText(const QString& text);
+    /// Sends the layout asked for last, once the server can take it.
+    void sendPendingLayout();
 
     ISessionPrompts* m_prompts;
     QString m_configDir;
@@ -81,6 +88,8 @@ private:
     std::shared_ptr<Session> m_session;
     QPointer<TLocalClipboard> m_clipboard;
     bool m_applyingRemoteText = false;
+    std::optional<TDesktopLayout> m_pendingLayout;
+    bool m_outputSuppressed = false;
     QRect m_pendingDirty;       // guarded by m_frameMutex
     bool m_framePosted = false; // guarded by m_frameMutex
 

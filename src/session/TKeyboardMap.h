@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+#include <optional>
+
 /// Keys of the local keyboard as the remote desktop protocol names them.
 namespace TKeyboardMap {
 struct Scancode
@@ -22,6 +24,21 @@ Scancode FromX11Keycode(quint32 keycode);
 inline constexpr quint32 ScrollLock = 0x1;
 inline constexpr quint32 NumLock = 0x2;
 inline constexpr quint32 CapsLock = 0x4;
-/// The lock keys that are on at the local keyboard (0 where the display cannot tell).
-quint32 LocalLockKeys();
+/// The lock keys that are on at the local keyboard; none where the display cannot tell.
+std::optional<quint32> LocalLockKeys();
+
+/// The local keyboard's layout as the protocol names it (0x0407 German, 0x0409 US…), as FreeRDP detects it
+/// from the display's keyboard settings or the locale.
+quint32 LocalLayout();
+
+/// What the protocol calls the keyboard's type and subtype, and its number of function keys.
+struct KeyboardKind
+{
+    quint32 type = 4;
+    quint32 subType = 0;
+    quint32 functionKeys = 12;
+    friend bool operator==(const KeyboardKind&, const KeyboardKind&) = default;
+};
+/// The keyboard that goes with a layout: Japanese and Korean layouts have keys of their own.
+KeyboardKind KindOfLayout(quint32 layout);
 } // namespace TKeyboardMap

@@ -12,6 +12,9 @@ inline constexpr quint16 Button1 = 0x1000; // left
 inline constexpr quint16 Button2 = 0x2000; // right
 inline constexpr quint16 Button3 = 0x4000; // middle
 inline constexpr quint16 Down = 0x8000;
+/// Extended buttons (back and forward), with `Down`, in the protocol's extended pointer event.
+inline constexpr quint16 XButton1 = 0x0001;
+inline constexpr quint16 XButton2 = 0x0002;
 /// Rotation of one wheel step, in the protocol's units.
 inline constexpr int WheelStep = 120;
 } // namespace TMouseFlags

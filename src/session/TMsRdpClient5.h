@@ -67,6 +67,24 @@ struct TClientSettings
     bool RedirectPOSDevices = false;
     /// The one local folder that "redirect drives" shares; empty shares nothing.
     QString SharedFolder;
+    /// The remote desktop follows the size of the frame that shows it, where the server can resize.
+    bool DynamicResolution = false;
+    /// With the graphics pipeline, offer H.264 where the library decodes it. Off: against the servers measured
+    /// it cost ten times the bytes and CPU of the pipeline's other codecs for an ordinary desktop.
+    bool VideoCodec = false;
+};
+
+/// The desktop a session asks the server for: one monitor of `Size` device pixels.
+struct TDesktopLayout
+{
+    QSize Size;
+    /// How much larger the server should draw its desktop (100 to 500 %) and its device-scale class (100,
+    /// 140 or 180 %), from the local screen's device pixel ratio.
+    int DesktopScale = 100;
+    int DeviceScale = 100;
+    /// The monitor's size in millimetres; 0 where unknown.
+    QSize PhysicalSize;
+    friend bool operator==(const TDesktopLayout&, const TDesktopLayout&) = default;
 };
 
 /// A remote desktop client: it takes its settings, connects, and reports what happens as events, always on
@@ -88,6 +106,10 @@ public:
     const TClientSettings& Settings() const { return m_settings; }
     /// The folder "redirect drives" shares from the next connect on; empty shares nothing.
     void SetSharedFolder(const QString& folder) { m_settings.SharedFolder = folder; }
+    /// From the next connect on, whether the remote desktop follows the frame's size.
+    void SetDynamicResolution(bool on) { m_settings.DynamicResolution = on; }
+    /// From the next connect on, whether H.264 is offered with the graphics pipeline.
+    void SetVideoCodec(bool on) { m_settings.VideoCodec = on; }
 
     /// Starts connecting and returns at once.
     virtual void Connect() = 0;
@@ -112,6 +134,18 @@ public:
     /// The state of the lock keys, sent when the frame gets the focus (bit 0 scroll, 1 num, 2 caps, 3 kana).
     virtual void SendLockKeys(quint32 flags) = 0;
     virtual void SendMouse(quint16 flags, int x, int y) = 0;
+    /// The back and forward buttons; dropped by a server that does not take them.
+    virtual void SendExtendedMouse(quint16 flags, int x, int y) = 0;
+    /// Text for keys that have no scancode and for what an input method composed; sent as Unicode key
+    /// strokes where the server accepts them, else dropped.
+    virtual void SendText(const QString& text) { Q_UNUSED(text); }
+
+    /// Asks the server to give the desktop a new size. Kept until the server can take it (its display
+    /// control channel is ready), the latest request winning; ignored by a client that cannot resize.
+    virtual void RequestDesktopLayout(const TDesktopLayout& layout) { Q_UNUSED(layout); }
+    /// Asks the server to stop sending pictures while nobody can see the session, or to send them again.
+    /// A server that resumes repaints the whole desktop.
+    virtual void SetOutputSuppressed(bool suppressed) { Q_UNUSED(suppressed); }
 
     /// Focus moved into or out of the session's frame.
     void FocusChanged(bool entered);

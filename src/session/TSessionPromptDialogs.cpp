@@ -1,5 +1,6 @@
 #include "TSessionPromptDialogs.h"
 
+#include <QCheckBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -67,6 +68,10 @@ std::optional<TCredentials> TSessionPromptDialogs::AskCredentials(const QString&
     form->addRow(QStringLiteral("&User:"), user);
     form->addRow(QStringLiteral("&Domain:"), domain);
     form->addRow(QStringLiteral("&Password:"), password);
+    // Off unless the user asks: a password kept for good is the user's decision, per logon.
+    auto* remember = new QCheckBox(QStringLiteral("&Remember in the keyring"));
+    remember->setObjectName(QStringLiteral("remember"));
+    form->addRow(remember);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     form->addRow(buttons);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
@@ -74,7 +79,7 @@ std::optional<TCredentials> TSessionPromptDialogs::AskCredentials(const QString&
     (known.UserName.isEmpty() ? user : password)->setFocus();
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return TCredentials{user->text(), domain->text(), password->text()};
+    return TCredentials{user->text(), domain->text(), password->text(), remember->isChecked()};
 }
 
 void TSessionPromptDialogs::ShowLogonError(const QString& server, const QString& message)

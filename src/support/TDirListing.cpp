@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include <cerrno>
+
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -48,6 +50,17 @@ std::vector<TDirListing::Entry> TDirListing::list(const QString& folder)
     }
     closedir(dir);
     return entries;
+}
+
+QString TDirListing::listError(const QString& folder)
+{
+    DIR* dir = opendir(QFile::encodeName(folder).constData());
+    if (dir) {
+        closedir(dir);
+        return {};
+    }
+    const int error = errno;
+    return error == ENOENT ? QString() : qt_error_string(error);
 }
 
 QString TDirListing::escapedName(QByteArrayView rawName)

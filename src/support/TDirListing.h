@@ -24,6 +24,10 @@ struct Entry
 /// Empty when the folder cannot be listed.
 std::vector<Entry> list(const QString& folder);
 
+/// Why an existing folder cannot be listed (the system's message), or empty when it can be or does not exist:
+/// `list` gives no entries for an unreadable folder and for an empty one alike.
+QString listError(const QString& folder);
+
 /// A raw file name for messages: what decodes stays as it is, every byte that does not becomes "\xHH".
 QString escapedName(QByteArrayView rawName);
 } // namespace TDirListing

@@ -21,8 +21,12 @@ TQVAppInfo::TQVAppInfo(const QString& executablePath, const QString& fallbackDat
 QString TQVAppInfo::StartDir() const
 {
     const QString executableDir = QFileInfo(m_executablePath).absolutePath();
+    // Installed into a prefix the user may write to (~/.local, a test's), the program must still not keep its
+    // settings in the prefix's "bin" folder among other programs.
+    const bool installed =
+        QFileInfo::exists(executableDir + QStringLiteral("/../share/applications/") + DesktopFileName);
     QString dir = executableDir;
-    if (!QFileInfo(executableDir).isWritable()) {
+    if (installed || !QFileInfo(executableDir).isWritable()) {
         dir = m_fallbackDataDir.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
                                           : m_fallbackDataDir;
         QDir().mkpath(dir);

@@ -10,11 +10,17 @@ public:
     enum VersionPart { viMain = 0x1, viSub = 0x2, viRelease = 0x4, viBuild = 0x8 };
     Q_DECLARE_FLAGS(VersionParts, VersionPart)
 
-    /// `executablePath` is the program's own path; `fallbackDataDir` is used as the start directory when the
-    /// executable's folder is not writable (an installed program). Empty means the per-user data folder.
+    /// The desktop entry an installation puts into `<prefix>/share/applications`.
+    static inline const QString DesktopFileName = QStringLiteral("velmora.desktop");
+
+    /// `executablePath` is the program's own path; `fallbackDataDir` is the per-user data folder (empty: the
+    /// desktop's, `~/.local/share/Velmora`).
     explicit TQVAppInfo(const QString& executablePath, const QString& fallbackDataDir = QString());
 
-    /// The folder beside which settings, layout store, log and connections live; ends with "/".
+    /// The folder beside which settings, layout store, log and connections live; ends with "/". It is the
+    /// executable's folder (a build tree, a copy of the program in a folder of its own), except for an
+    /// installed program (its desktop entry in `../share/applications` from the executable's folder) and a
+    /// folder that cannot be written to: then it is the per-user data folder, created when missing.
     QString StartDir() const;
 
     QString VersionAsString() const;

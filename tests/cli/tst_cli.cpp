@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <unistd.h>
+
 namespace {
 const QString kImport = QStringLiteral(VELMORA_TEST_DATA "/import/");
 
@@ -16,10 +18,23 @@ struct Result
     QString err;
 };
 
-Result runCli(const QStringList& arguments)
+/// The command prefix that runs a program as an ordinary user when the test runs as root, which reads any
+/// folder whatever its permission bits say.
+QStringList asOrdinaryUser()
+{
+    if (geteuid() != 0)
+        return {};
+    return {QStringLiteral("setpriv"), QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+            QStringLiteral("--clear-groups"), QStringLiteral("--")};
+}
+
+Result runCli(const QStringList& arguments, const QStringList& prefix = {})
 {
     QProcess process;
-    process.start(QStringLiteral(VELMORA_CLI), arguments);
+    if (prefix.isEmpty())
+        process.start(QStringLiteral(VELMORA_CLI), arguments);
+    else
+        process.start(prefix.first(), prefix.mid(1) + QStringList{QStringLiteral(VELMORA_CLI)} + arguments);
     process.waitForFinished(30000);
     return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
             QString::fromUtf8(process.readAllStandardError())};
@@ -94,6 +109,59 @@ private Q_SLOTS:
         QCOMPARE(r.out, QStringLiteral("A/\nB/\n  x #1\n  Y #2\nz #3\n"));
         QCOMPARE(r.err.count(u'\n'), 1);
         QVERIFY(r.err.contains(dir.filePath("B/bad.rdp")));
+    }
+
+    void scanReportsOversizedFilesAndUnreadableFolders()
+    {
+        QTemporaryDir dir;
+        QVERIFY(TestFiles::write(dir.filePath("a.rdp"), "full address:s:a\n"));
+        QFile big(dir.filePath("big.rdp"));
+        QVERIFY(big.open(QIODevice::WriteOnly) && big.resize(qint64(200) * 1024 * 1024));
+        big.close();
+        QVERIFY(QDir().mkpath(dir.filePath("locked")));
+        QVERIFY(TestFiles::write(dir.filePath("locked/b.rdp"), "full address:s:b\n"));
+        QVERIFY(QFile::setPermissions(dir.filePath("locked"), {}));
+        QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner | QFile::WriteOwner |
+                                                      QFile::ReadOther | QFile::ExeOther));
+        QVERIFY(QFile::setPermissions(dir.filePath("a.rdp"), QFile::ReadOwner | QFile::ReadOther));
+        // Root reads any folder: the check runs as an ordinary user then.
+        const Result r = runCli({"scan", dir.path()}, asOrdinaryUser());
+        QFile::setPermissions(dir.filePath("locked"), QFile::ReadOwner | QFile::ExeOwner | QFile::WriteOwner);
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.out, QStringLiteral("locked/\na #1\n"));
+        const QStringList lines = r.err.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines[0].contains(dir.filePath("locked")) && lines[0].contains("cannot be read"), qPrintable(r.err));
+        QVERIFY2(lines[1].contains(dir.filePath("big.rdp")) && lines[1].contains("larger than"), qPrintable(r.err));
+    }
+
+    void scanOfARootItCannotListFails_data()
+    {
+        QTest::addColumn<QString>("root");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing") << "missing"
+                                 << "does not exist";
+        QTest::newRow("a file") << "file.rdp"
+                                << "does not exist";
+        QTest::newRow("unreadable") << "locked"
+                                    << "Permission denied";
+    }
+    void scanOfARootItCannotListFails()
+    {
+        QFETCH(QString, root);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        QVERIFY(TestFiles::write(dir.filePath("file.rdp"), "full address:s:a\n"));
+        QVERIFY(TestFiles::write(dir.filePath("locked/b.rdp"), "full address:s:b\n"));
+        QVERIFY(QFile::setPermissions(dir.filePath("locked"), {}));
+        QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner | QFile::WriteOwner |
+                                                      QFile::ReadOther | QFile::ExeOther));
+        const Result r = runCli({"scan", dir.filePath(root)}, asOrdinaryUser());
+        QFile::setPermissions(dir.filePath("locked"), QFile::ReadOwner | QFile::ExeOwner | QFile::WriteOwner);
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.out, QString());
+        QCOMPARE(r.err.count(u'\n'), 1);
+        QVERIFY2(r.err.contains(dir.filePath(root)) && r.err.contains(message), qPrintable(r.err));
     }
 
     void importWritesEachFormatBelowTheRoot_data()

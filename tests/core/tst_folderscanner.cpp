@@ -3,6 +3,7 @@
 #include "core/TFolderScanner.h"
 #include "core/THistory.h"
 #include "core/TQVRDElementList.h"
+#include "core/TRDPFile.h"
 #include "core/TServerTreeModel.h"
 #include "persist/TIniFile.h"
 #include "persist/TLogEventTable.h"
@@ -19,6 +20,7 @@
 #include <QTest>
 
 #include <fcntl.h>
+#include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,6 +41,33 @@ bool createRaw(const QString& folder, const QByteArray& name, bool isFolder)
     const bool written = fd >= 0 && ::write(fd, content, sizeof content - 1) == qsizetype(sizeof content - 1);
     return fd >= 0 && ::close(fd) == 0 && written;
 }
+
+/// Checks file permissions as an ordinary user for as long as it lives. Root reads any folder, whatever its
+/// permission bits say; as root only this thread's file-system identity changes, and back at the end.
+class TOrdinaryUser
+{
+public:
+    TOrdinaryUser()
+    {
+        if (geteuid() != 0)
+            return;
+        setfsuid(kNobody);
+        m_active = setfsuid(kNobody) == int(kNobody);
+    }
+    ~TOrdinaryUser()
+    {
+        if (geteuid() == 0)
+            setfsuid(0);
+    }
+    TOrdinaryUser(const TOrdinaryUser&) = delete;
+    TOrdinaryUser& operator=(const TOrdinaryUser&) = delete;
+    /// False when permissions are still ignored (root without the right to change its identity).
+    bool Works() const { return geteuid() != 0 || m_active; }
+
+private:
+    static constexpr uid_t kNobody = 65534;
+    bool m_active = false;
+};
 
 /// The tree the way the command-line companion prints it, one node a line.
 QString dump(const TServerTreeModel& tree, const QModelIndex& parent = {}, int depth = 0)
@@ -178,6 +207,94 @@ private Q_SLOTS:
         QCOMPARE(listing.Files[1].Name, QStringLiteral("bad\\xFF.rdp"));
         QVERIFY(!listing.Files[1].Record);
         QVERIFY(!listing.Files[1].Error.isEmpty());
+    }
+
+    void oversizedFileIsReportedNotRead_data()
+    {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<bool>("readAhead");
+        QTest::addColumn<bool>("reported");
+        // Read ahead: the window takes the listing on a worker and reads the files there.
+        QTest::newRow("at the limit") << TRDPFile::MaxFileSize << false << false;
+        QTest::newRow("one byte over") << TRDPFile::MaxFileSize + 1 << false << true;
+        QTest::newRow("one byte over, read ahead") << TRDPFile::MaxFileSize + 1 << true << true;
+        QTest::newRow("200 MB, read ahead") << qint64(200) * 1024 * 1024 << true << true;
+    }
+    void oversizedFileIsReportedNotRead()
+    {
+        QFETCH(qint64, size);
+        QFETCH(bool, readAhead);
+        QFETCH(bool, reported);
+        touch(root() + "/a.rdp");
+        // Sparse: costs no disk, and reading it would cost the whole size in memory.
+        QFile big(root() + "/big.rdp");
+        QVERIFY(big.open(QIODevice::WriteOnly) && big.resize(size));
+        big.close();
+        TQVRDElementList list;
+        TServerTreeModel tree;
+        TFolderScanner scanner(list, tree);
+        TFolderListing listing = TFolderListing::Take(root(), true, [readAhead](const QString&) { return !readAhead; });
+        const QList<TScanError> errors = scanner.Apply(root(), listing);
+        QCOMPARE(dump(tree), reported ? QStringLiteral("a #1\n") : QStringLiteral("a #1\nbig #2\n"));
+        QCOMPARE(errors.size(), reported ? 1 : 0);
+        if (reported) {
+            QCOMPARE(errors[0].FileName, root() + "/big.rdp");
+            QVERIFY2(errors[0].Message.contains(root() + "/big.rdp") && errors[0].Message.contains("larger than"),
+                     qPrintable(errors[0].Message));
+        }
+    }
+
+    void fileWithoutAKnownSizeIsReadUpToTheLimit()
+    {
+        // A device reports size 0 and never ends: reading it whole never returned.
+        TRDPFile record(QStringLiteral("/dev/zero"));
+        const TStatus status = record.Load();
+        QVERIFY(!status);
+        QVERIFY2(status.error().contains("larger than"), qPrintable(status.error()));
+    }
+
+    void unreadableFolderIsReported_data()
+    {
+        QTest::addColumn<QString>("locked");
+        QTest::addColumn<QString>("tree");
+        QTest::newRow("subfolder") << "/locked"
+                                   << "locked/\nopen/\n  b #1\n";
+        QTest::newRow("root") << ""
+                              << "";
+    }
+    void unreadableFolderIsReported()
+    {
+        QFETCH(QString, locked);
+        QFETCH(QString, tree);
+        touch(root() + "/locked/a.rdp");
+        touch(root() + "/open/b.rdp");
+        const QString folder = root() + locked;
+        // The ordinary user must reach everything but the locked folder, whatever the umask.
+        for (const QString& path : {m_dir.path(), root(), root() + "/open", root() + "/locked"})
+            QVERIFY(::chmod(QFile::encodeName(path).constData(), 0755) == 0);
+        QVERIFY(::chmod(QFile::encodeName(root() + "/open/b.rdp").constData(), 0644) == 0);
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0) == 0);
+        const auto unlock = qScopeGuard([&folder] { ::chmod(QFile::encodeName(folder).constData(), 0755); });
+        TQVRDElementList list;
+        TServerTreeModel model;
+        TFolderScanner scanner(list, model);
+        QList<TScanError> errors;
+        {
+            TOrdinaryUser user;
+            if (!user.Works())
+                QSKIP("Running as root without the right to check permissions as another user");
+            errors = scanner.RefreshConnections(root());
+        }
+        QCOMPARE(dump(model), tree);
+        QCOMPARE(errors.size(), 1);
+        QCOMPARE(errors[0].FileName, folder);
+        QVERIFY2(errors[0].Message.contains(folder) && errors[0].Message.contains("cannot be read"),
+                 qPrintable(errors[0].Message));
+
+        // An empty folder that can be read is no error.
+        ::chmod(QFile::encodeName(folder).constData(), 0755);
+        QVERIFY(QDir().mkpath(root() + "/empty"));
+        QVERIFY(scanner.RefreshConnections(root()).isEmpty());
     }
 
     void numbersSurviveRefreshesAndDeletions()

@@ -692,7 +692,7 @@ private Q_SLOTS:
         QVERIFY(popup);
         QCOMPARE(captions(*popup),
                  QStringLiteral("Connect|Connect with MSTSC|Disconnect|Connect to all|-|Add Server|Edit Server|"
-                                "Delete Server|Duplicate Server|-|Add Folder|Rename Folder|Delete Folder|-|"
+                                "Delete Server|Duplicate Server|Forget password|-|Add Folder|Rename Folder|Delete Folder|-|"
                                 "Add to favorites|-|Ajust Client Area|Fullscreen|Windows Explorer|Server Tasks|"
                                 "Value to clipboard|-|Full expand|Full collapse"));
         const auto* values = popup->findChild<QMenu*>("ValueToClipboard1");

@@ -1,6 +1,10 @@
 #include "session/TSessionPromptDialogs.h"
 
+#include "../TestDialogs.h"
+
 #include <QApplication>
+#include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -82,6 +86,36 @@ private Q_SLOTS:
 
         whenDialogOpens([](QWidget* dialog) { clickButton(dialog, "Cancel"); });
         QVERIFY(!prompts.AskCredentials("srv", {}));
+    }
+
+    void rememberOnlyWhenTicked_data()
+    {
+        QTest::addColumn<int>("clicks");
+        QTest::addColumn<bool>("remember");
+        QTest::newRow("left alone") << 0 << false;
+        QTest::newRow("ticked") << 1 << true;
+        QTest::newRow("ticked and unticked") << 2 << false;
+    }
+    void rememberOnlyWhenTicked()
+    {
+        QFETCH(int, clicks);
+        QFETCH(bool, remember);
+        TSessionPromptDialogs prompts;
+        bool startedOff = false;
+        TestDialogs::WhenDialogShows([&](QWidget& dialog) {
+            auto& box = TestDialogs::Child<QCheckBox>(dialog, "remember");
+            startedOff = !box.isChecked();
+            QTest::keyClicks(&TestDialogs::Child<QLineEdit>(dialog, "password"), "secret");
+            for (int i = 0; i < clicks; ++i)
+                QTest::mouseClick(&box, Qt::LeftButton);
+            QPushButton* ok = dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+            QTest::mouseClick(ok, Qt::LeftButton);
+        });
+        const auto given = prompts.AskCredentials("srv", {"admin", "", {}});
+        QVERIFY(startedOff);
+        QVERIFY(given);
+        QCOMPARE(given->Password, QStringLiteral("secret"));
+        QCOMPARE(given->Remember, remember);
     }
 };
 

@@ -11,11 +11,13 @@
 #include "mainwindow/servers/TFormFolder.h"
 #include "mainwindow/servers/TServerTreeView.h"
 #include "mainwindow/servers/TTreeRefresh.h"
+#include "session/TPasswordStore.h"
 #include "support/IPrompt.h"
 
 #include <QAction>
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QProcess>
@@ -30,12 +32,14 @@ TServerCommands::TServerCommands(const TGuiServices& services, TTreeRefresh& ref
     , m_serverDialog(serverDialog)
     , m_folderDialog(folderDialog)
     , m_recent(recent)
+    , m_passwords(new TPasswordStore(QStringLiteral("Velmora"), this))
 {
     const TMainActions& a = services.Actions;
     const std::pair<QAction*, void (TServerCommands::*)()> handlers[] = {
         {a.acServerAdd, &TServerCommands::acServerAddExecute},
         {a.acServerDel, &TServerCommands::acServerDelExecute},
         {a.acServerDuplicate, &TServerCommands::acServerDuplicateExecute},
+        {a.acServerForgetPassword, &TServerCommands::acServerForgetPasswordExecute},
         {a.acGroupAdd, &TServerCommands::acGroupAddExecute},
         {a.acGroupRen, &TServerCommands::acGroupRenExecute},
         {a.acGroupDel, &TServerCommands::acGroupDelExecute},
@@ -54,6 +58,11 @@ TServerCommands::TServerCommands(const TGuiServices& services, TTreeRefresh& ref
     TServerTreeView& tree = services.Selection.Tree();
     connect(&tree, &TServerTreeView::insertRequested, a.acServerAdd, &QAction::trigger);
     connect(&tree, &TServerTreeView::deleteRequested, a.acServerDel, &QAction::trigger);
+    // A connection's password can be forgotten whenever the connection itself could be deleted.
+    QAction* forget = a.acServerForgetPassword;
+    QAction* del = a.acServerDel;
+    forget->setEnabled(del->isEnabled());
+    connect(del, &QAction::changed, forget, [forget, del] { forget->setEnabled(del->isEnabled()); });
 }
 
 bool TServerCommands::accepted(QDialog& dialog) const
@@ -120,8 +129,23 @@ void TServerCommands::acServerDelExecute()
         core.Closing() || !core.List)
         return;
     // The element stays, with its session, favorites and history entries; only its node goes.
-    if (TStatus deleted = TConnectionFiles::DeleteServer(core.ConnectionRootFolder(), path); !deleted)
+    const TRDPFile record = e->RdpFile();
+    if (TStatus deleted = TConnectionFiles::DeleteServer(core.ConnectionRootFolder(), path); !deleted) {
         m_services.Prompt.ShowMessage(deleted.error(), IPrompt::Kind::Error, QStringLiteral("Error deleting file"));
+    } else if (core.List) {
+        // The keyring holds one password per account, not per file: it stays while another connection that
+        // is still there logs on with the same account.
+        const QString key = TPasswordStore::Key(record.UserName, record.Domain, record.FullAddress);
+        bool shared = false;
+        for (int i = 0; i < core.List->Count() && !shared; ++i) {
+            const TRDPFile& other = core.List->At(i)->RdpFile();
+            shared = other.FileName != path &&
+                     TPasswordStore::Key(other.UserName, other.Domain, other.FullAddress) == key &&
+                     QFileInfo::exists(other.FileName);
+        }
+        if (!shared)
+            forgetPassword(record);
+    }
     if (!core.Closing() && core.List)
         refresh();
 }
@@ -138,6 +162,18 @@ void TServerCommands::acServerDuplicateExecute()
         return;
     }
     refresh();
+}
+
+void TServerCommands::acServerForgetPasswordExecute()
+{
+    if (const TQVRDElement* e = m_services.Selection.GetSelectedElement())
+        forgetPassword(e->RdpFile());
+}
+
+void TServerCommands::forgetPassword(const TRDPFile& record)
+{
+    // A keyring that is locked or absent holds nothing to forget: nothing to report either.
+    m_passwords->Forget(record.UserName, record.Domain, record.FullAddress);
 }
 
 void TServerCommands::acGroupAddExecute()

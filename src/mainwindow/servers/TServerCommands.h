@@ -12,14 +12,17 @@
 class QDialog;
 class QUrl;
 class TFormServerAdd;
+class TPasswordStore;
 class TQVRDElement;
 class TRecentPane;
+class TRDPFile;
 class TTreeRefresh;
 
 /// The commands that change the connection root folder (add, delete and duplicate a server; add, rename and
 /// delete a folder), open a folder in the file manager, start the desktop's own remote desktop client, and
-/// put a connection's values on the clipboard. Insert and Delete in the tree ask for Add and Delete Server.
-/// Every command that changed the disk ends with the tree read again.
+/// put a connection's values on the clipboard, and forget a connection's password kept in the keyring (also
+/// when it is deleted). Insert and Delete in the tree ask for Add and Delete Server. Every command that changed
+/// the disk ends with the tree read again.
 class TServerCommands : public QObject
 {
     Q_OBJECT
@@ -33,6 +36,7 @@ public:
     void acServerAddExecute();
     void acServerDelExecute();
     void acServerDuplicateExecute();
+    void acServerForgetPasswordExecute();
     void acGroupAddExecute();
     void acGroupRenExecute();
     void acGroupDelExecute();
@@ -59,10 +63,13 @@ private:
     void copyValue(const std::function<QString(const TQVRDElement&)>& value);
     /// The disk changed: the tree is read again, the selection staying at its place.
     void refresh();
+    /// Removes the password kept for the account of `record` (user, domain and address) from the keyring.
+    void forgetPassword(const TRDPFile& record);
 
     TGuiServices m_services;
     TTreeRefresh& m_refresh;
     TFormServerAdd& m_serverDialog;
     TFormFolder& m_folderDialog;
     TRecentPane& m_recent;
+    TPasswordStore* m_passwords;
 };

@@ -8,6 +8,7 @@
 #include "mainwindow/servers/TServerSearch.h"
 #include "mainwindow/servers/TServerTreeView.h"
 #include "mainwindow/sessions/TSessionPages.h"
+#include "session/TDesktopResizer.h"
 #include "session/TFrameRDP.h"
 #include "session/TMsRdpClient5.h"
 #include "support/IPrompt.h"
@@ -111,9 +112,10 @@ void TSessionCommands::acServerConnectExecute()
 
     TElementSession& session = *TSessionPages::ExistingSession(*e);
     if (e->RdpFile().AutoExpand != 0) {
-        // The remote desktop takes the tab's size; an even width is what every server accepts.
-        const QSize size = session.TabSheet()->size();
-        e->RdpFile().DesktopWidth = size.width() & ~1;
+        // The remote desktop takes the tab's size in device pixels, with the protocol's limits.
+        QWidget* tab = session.TabSheet();
+        const QSize size = TDesktopResizer::LayoutFor(tab->size(), tab->devicePixelRatioF(), 0).Size;
+        e->RdpFile().DesktopWidth = size.width();
         e->RdpFile().DesktopHeight = size.height();
     }
     session.ConnectSession();
