@@ -41,8 +41,8 @@ double receivedBytes(int port)
     QProcess ss;
     ss.start(QStringLiteral("ss"), {QStringLiteral("-tinH"), QStringLiteral("dport = :%1").arg(port)});
     ss.waitForFinished(5000);
-    const QRegularExpressionMatch match =
-        QRegularExpression(QStringLiteral("bytes_received:(\\d+)")).match(QString::fromUtf8(ss.readAllStandardOutput()));
+    const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("bytes_received:(\\d+)"))
+                                              .match(QString::fromUtf8(ss.readAllStandardOutput()));
     return match.hasMatch() ? match.captured(1).toDouble() : 0;
 }
 
@@ -77,9 +77,9 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "%s\n", qPrintable(server.error()));
         return 1;
     }
-    auto animation = server.runOnDisplay(QStringLiteral("ico"), {QStringLiteral("-sleep"), QStringLiteral("0.02"),
-                                                                 QStringLiteral("-geometry"),
-                                                                 QStringLiteral("600x600+100+50")});
+    auto animation =
+        server.runOnDisplay(QStringLiteral("ico"), {QStringLiteral("-sleep"), QStringLiteral("0.02"),
+                                                    QStringLiteral("-geometry"), QStringLiteral("600x600+100+50")});
     QTabWidget pages;
     auto* tab = new QWidget;
     auto* layout = new QVBoxLayout(tab);
@@ -102,9 +102,8 @@ int main(int argc, char* argv[])
     (void)client->SetProperty(TClientProperty::DesktopWidth, 1024);
     (void)client->SetProperty(TClientProperty::DesktopHeight, 768);
     bool connected = false;
-    QObject::connect(client, &TMsRdpClient5::eventRaised, [&](TClientEvent e, int, int) {
-        connected |= e == TClientEvent::Connected;
-    });
+    QObject::connect(client, &TMsRdpClient5::eventRaised,
+                     [&](TClientEvent e, int, int) { connected |= e == TClientEvent::Connected; });
     int repaints = 0;
     QElapsedTimer sinceConnect;
     qint64 firstFrame = -1;

@@ -19,7 +19,7 @@ packages=(
 # the tests' own for the keyring; the desktop's tools that judge an installation.
 test_packages=(
     xvfb freerdp2-shadow-x11 winpr-utils x11-xserver-utils x11-utils procps
-    xrdp xorgxrdp xclip xterm
+    xrdp xorgxrdp xclip xterm fuse
     dbus gnome-keyring
     xdg-utils shared-mime-info desktop-file-utils file
 )

@@ -43,6 +43,11 @@ public:
         choosers.append(QStringLiteral("file|") + start);
         return chosenPath;
     }
+    QString ChooseSaveFile(const QString& caption, const QString& start) override
+    {
+        choosers.append(caption + u'|' + start);
+        return chosenPath;
+    }
     QString ChooseDirectory(const QString& caption, const QString& start) override
     {
         choosers.append(caption + u'|' + start);

@@ -31,6 +31,11 @@ QString TUnattendedPrompt::ChooseFile(const QString& start)
     return m_unattended ? QString() : m_attended.ChooseFile(start);
 }
 
+QString TUnattendedPrompt::ChooseSaveFile(const QString& caption, const QString& start)
+{
+    return m_unattended ? QString() : m_attended.ChooseSaveFile(caption, start);
+}
+
 QString TUnattendedPrompt::ChooseDirectory(const QString& caption, const QString& start)
 {
     return m_unattended ? QString() : m_attended.ChooseDirectory(caption, start);

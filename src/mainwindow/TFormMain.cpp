@@ -122,13 +122,17 @@ void TFormMain::buildPanes()
 {
     m_favorites = new TQuickListView;
     m_favorites->setObjectName(QStringLiteral("ListViewFav"));
+    m_favorites->setAccessibleName(QStringLiteral("Favorites"));
     m_history = new TQuickListView;
     m_history->setObjectName(QStringLiteral("lvwHistory"));
+    m_history->setAccessibleName(QStringLiteral("History"));
     m_searchBox = new QLineEdit;
     m_searchBox->setObjectName(QStringLiteral("bteServer"));
     m_searchBox->setPlaceholderText(QStringLiteral("Look for"));
+    m_searchBox->setAccessibleName(QStringLiteral("Look for a server"));
     m_tree = new TServerTreeView(m_core->Tree, *m_images);
     m_tree->setObjectName(QStringLiteral("TreeViewRDP"));
+    m_tree->setAccessibleName(QStringLiteral("Servers"));
     m_search = new TServerSearch(*m_searchBox, *m_tree, m_core->Tree, this);
 
     auto* serverBox = new QWidget;
@@ -149,10 +153,12 @@ void TFormMain::buildPanes()
     m_tags->setHeaderHidden(true);
     m_tags->setItemDelegate(new TImageListDelegate(*m_images, m_tags));
     m_tags->setObjectName(QStringLiteral("TreeViewTags"));
+    m_tags->setAccessibleName(QStringLiteral("Tags"));
     m_navigation->SetGroupVisible(m_navigation->AddGroup(QStringLiteral("Tags"), m_tags), false);
 
     m_pages = new QTabWidget;
     m_pages->setDocumentMode(true);
+    m_pages->setAccessibleName(QStringLiteral("Pages"));
     m_overview = new TFrameOverview(*m_images);
     m_pages->addTab(m_overview, QStringLiteral("Overview"));
     m_overview->FollowConnections(m_core->Events, [this] {
@@ -160,6 +166,7 @@ void TFormMain::buildPanes()
     });
     m_log = new TLogView(m_core->Log, *m_images);
     m_log->setObjectName(QStringLiteral("ListViewLog"));
+    m_log->setAccessibleName(QStringLiteral("Log"));
     m_pages->addTab(m_log, QStringLiteral("LOG"));
 
     m_splitter = new QSplitter;

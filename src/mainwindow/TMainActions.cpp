@@ -17,6 +17,15 @@ TMainActions::TMainActions(const TImageList& images, QObject* parent)
     acServerDisconnect = make("acServerDisconnect", QStringLiteral("Disconnect"), TImageList::Connecting1);
     acServerRunGroup = make("acServerRunGroup", QStringLiteral("Connect to all"), TImageList::Connecting1);
     acFullscreen = make("acFullscreen", QStringLiteral("Fullscreen"), TImageList::Fullscreen);
+    acSessionScreenshot = make("acSessionScreenshot", QStringLiteral("Screenshot"));
+    acSessionScreenshot->setToolTip(QStringLiteral("Save the session's picture as a PNG file"));
+    // While a session has the keyboard these keys are the server's: the window sees them only elsewhere.
+    acNextSession = make("acNextSession", QStringLiteral("Next session"));
+    acNextSession->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_PageDown), QKeySequence(Qt::CTRL | Qt::Key_Tab)});
+    acPreviousSession = make("acPreviousSession", QStringLiteral("Previous session"));
+    acPreviousSession->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_PageUp),
+                                     QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab),
+                                     QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab)});
 
     acServerAdd = make("acServerAdd", QStringLiteral("Add Server"), TImageList::ServerAdd);
     acServerEdit = make("acServerEdit", QStringLiteral("Edit Server"), TImageList::ServerSelected);

@@ -21,6 +21,10 @@ public:
     QAction* acServerDisconnect;
     QAction* acServerRunGroup;
     QAction* acFullscreen;
+    QAction* acSessionScreenshot;
+    /// The next and the previous page (overview, log, sessions); keys only, no menu holds them.
+    QAction* acNextSession;
+    QAction* acPreviousSession;
     // Servers and folders
     QAction* acServerAdd;
     QAction* acServerEdit;

@@ -37,7 +37,7 @@ void TMainMenus::buildRibbon()
          "Server",
          {a.acServerConnect, a.acServerDisconnect},
          {a.acServerConnectNewWindow, a.acServerAdd, a.acServerEdit, a.acServerDel, a.acServerDuplicate, a.acFavAdd,
-          a.acServerRunGroup, a.acServerForgetPassword}},
+          a.acServerRunGroup, a.acServerForgetPassword, a.acSessionScreenshot}},
         {"Start", "Folder", {a.acGroupAdd}, {a.acGroupRen, a.acGroupDel}},
         {"View", "Color", {}, a.ColorSchemeCommands()},
         {"View", "Working size", {}, a.WorkingSizeCommands()},
@@ -69,9 +69,11 @@ void TMainMenus::buildRibbon()
             menu->addSeparator();
         menu->addActions(section);
     }
-    // F5 and the debug mode's Ctrl+Shift+D work wherever the focus is.
+    // F5, the debug mode's Ctrl+Shift+D and the keys to the next and previous page work wherever the focus is
+    // (but in a session, which takes every key).
     m_window->addAction(a.acRefresh);
     m_window->addAction(a.acDebugToggle);
+    m_window->addActions({a.acNextSession, a.acPreviousSession});
 }
 
 QMenu* TMainMenus::AttachServerPopup(TServerTreeView& tree)
@@ -89,7 +91,8 @@ QMenu* TMainMenus::AttachServerPopup(TServerTreeView& tree)
         {a.acServerAdd, a.acServerEdit, a.acServerDel, a.acServerDuplicate, a.acServerForgetPassword},
         {a.acGroupAdd, a.acGroupRen, a.acGroupDel},
         {a.acFavAdd},
-        {a.acAjustClientArea, a.acFullscreen, a.acExplorer, m_serverTasks->menuAction(), values->menuAction()},
+        {a.acAjustClientArea, a.acFullscreen, a.acSessionScreenshot, a.acExplorer, m_serverTasks->menuAction(),
+         values->menuAction()},
         {a.acFullExpand, a.acFullCollapse},
     };
     for (const QList<QAction*>& section : sections) {

@@ -81,6 +81,7 @@ void TStatusUpdater::UpdateStatus()
     const std::pair<QAction*, bool> enabled[] = {
         {a.acServerConnect, states.ServerConnect},
         {a.acServerDisconnect, states.ServerDisconnect},
+        {a.acSessionScreenshot, states.ServerDisconnect},
         {a.acServerConnectNewWindow, states.ServerConnectNewWindow},
         {a.acServerDel, states.ServerDel},
         {a.acServerEdit, states.ServerEdit},

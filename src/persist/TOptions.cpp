@@ -41,6 +41,7 @@ const OptionRow kOptionRows[] = {
     {"AutoFilterFolder", &TOptions::AutoFilterFolder},
     {"Foldername", &TOptions::Foldername},
     {"SharedFolder", &TOptions::SharedFolder},
+    {"ReleaseKey", &TOptions::ReleaseKey},
 };
 
 template <class... Ts> struct Overloaded : Ts...

@@ -44,6 +44,9 @@ public:
     bool Foldername = false;
     /// The one folder that drive redirection shares with the servers; empty shares nothing.
     QString SharedFolder = DefaultSharedFolder();
+    /// The key that takes the keyboard back from a session, in the portable key-sequence text ("Ctrl+Alt+Home");
+    /// empty for none.
+    QString ReleaseKey = QStringLiteral("Ctrl+Alt+Home");
 
     QList<TServerTask> ServerTasks = DefaultServerTasks();
     int ServerTaskStringGridColWidth1 = 80;

@@ -2,15 +2,14 @@
 
 #include <freerdp/client/cliprdr.h>
 
-#include <QByteArray>
-
-#include <cstring>
+#include <QFile>
+#include <QtEndian>
 
 namespace {
-constexpr UINT32 kText = 1;         // CF_TEXT
-constexpr UINT32 kUnicodeText = 13; // CF_UNICODETEXT
+constexpr UINT32 kOurFlags =
+    CB_USE_LONG_FORMAT_NAMES | CB_STREAM_FILECLIP_ENABLED | CB_FILECLIP_NO_FILE_PATHS | CB_HUGE_FILE_SUPPORT_ENABLED;
 
-/// None when the channel delivers a message while its session side is being torn down.
+/// None when FreeRDP delivers a message after the channel closed.
 TCliprdrChannel* channelOf(CliprdrClientContext* context)
 {
     return static_cast<TCliprdrChannel*>(context->custom);
@@ -19,54 +18,73 @@ TCliprdrChannel* channelOf(CliprdrClientContext* context)
 
 struct TCliprdrChannel::Callbacks
 {
+    static UINT serverCapabilities(CliprdrClientContext* context, const CLIPRDR_CAPABILITIES* capabilities)
+    {
+        TCliprdrChannel* self = channelOf(context);
+        if (!self)
+            return CHANNEL_RC_OK;
+        std::lock_guard call(self->m_callMutex);
+        std::lock_guard lock(self->m_mutex);
+        const auto* set = reinterpret_cast<const BYTE*>(capabilities->capabilitySets);
+        for (UINT32 i = 0; i < capabilities->cCapabilitiesSets; ++i) {
+            const auto* general = reinterpret_cast<const CLIPRDR_GENERAL_CAPABILITY_SET*>(set);
+            if (general->capabilitySetType == CB_CAPSTYPE_GENERAL)
+                self->m_serverFlags = general->generalFlags;
+            // FreeRDP hands the sets over as an array of general sets.
+            set += sizeof(CLIPRDR_GENERAL_CAPABILITY_SET);
+        }
+        return CHANNEL_RC_OK;
+    }
+
     static UINT monitorReady(CliprdrClientContext* context, const CLIPRDR_MONITOR_READY*)
     {
+        TCliprdrChannel* self = channelOf(context);
+        if (!self)
+            return CHANNEL_RC_OK;
+        std::lock_guard call(self->m_callMutex);
+        std::lock_guard lock(self->m_mutex);
+        if (!self->m_context)
+            return CHANNEL_RC_OK;
         CLIPRDR_GENERAL_CAPABILITY_SET general{};
         general.capabilitySetType = CB_CAPSTYPE_GENERAL;
-        general.capabilitySetLength = 12;
+        general.capabilitySetLength = CB_CAPSTYPE_GENERAL_LEN;
         general.version = CB_CAPS_VERSION_2;
-        general.generalFlags = CB_USE_LONG_FORMAT_NAMES;
+        // FreeRDP keeps only what the server offered too.
+        general.generalFlags = kOurFlags;
         CLIPRDR_CAPABILITIES capabilities{};
         capabilities.cCapabilitiesSets = 1;
         capabilities.capabilitySets = reinterpret_cast<CLIPRDR_CAPABILITY_SET*>(&general);
         const UINT status = context->ClientCapabilities(context, &capabilities);
         if (status != CHANNEL_RC_OK)
             return status;
-        TCliprdrChannel* self = channelOf(context);
-        if (!self)
-            return CHANNEL_RC_OK;
-        {
-            std::lock_guard lock(self->m_mutex);
-            self->m_ready = true;
-        }
-        self->announceLocalText();
+        self->m_ready = true;
+        // The protocol wants a format list after the capabilities, even an empty one.
+        self->sendFormatList();
         return CHANNEL_RC_OK;
     }
 
-    static UINT serverCapabilities(CliprdrClientContext*, const CLIPRDR_CAPABILITIES*) { return CHANNEL_RC_OK; }
-
     static UINT serverFormatList(CliprdrClientContext* context, const CLIPRDR_FORMAT_LIST* list)
     {
+        TCliprdrChannel* self = channelOf(context);
+        if (!self)
+            return CHANNEL_RC_OK;
+        std::lock_guard call(self->m_callMutex);
+        std::lock_guard lock(self->m_mutex);
+        if (!self->m_context)
+            return CHANNEL_RC_OK;
         CLIPRDR_FORMAT_LIST_RESPONSE response{};
         response.msgFlags = CB_RESPONSE_OK;
-        context->ClientFormatListResponse(context, &response);
-        UINT32 wanted = 0;
+        const UINT status = context->ClientFormatListResponse(context, &response);
+        QList<TFormat> formats;
         for (UINT32 i = 0; i < list->numFormats; ++i) {
-            if (list->formats[i].formatId == kUnicodeText)
-                wanted = kUnicodeText;
-            else if (list->formats[i].formatId == kText && wanted == 0)
-                wanted = kText;
+            const CLIPRDR_FORMAT& f = list->formats[i];
+            formats.append({f.formatId, f.formatName ? QString::fromUtf8(f.formatName) : QString()});
         }
-        TCliprdrChannel* self = channelOf(context);
-        if (wanted == 0 || !self)
-            return CHANNEL_RC_OK;
-        {
-            std::lock_guard lock(self->m_mutex);
-            self->m_requestedFormat = wanted;
-        }
-        CLIPRDR_FORMAT_DATA_REQUEST request{};
-        request.requestedFormatId = wanted;
-        return context->ClientFormatDataRequest(context, &request);
+        self->m_remoteFormats = formats;
+        ++self->m_generation;
+        if (self->m_listener.RemoteFormats)
+            self->m_listener.RemoteFormats(formats, self->m_generation);
+        return status;
     }
 
     static UINT serverFormatListResponse(CliprdrClientContext*, const CLIPRDR_FORMAT_LIST_RESPONSE*)
@@ -74,65 +92,93 @@ struct TCliprdrChannel::Callbacks
         return CHANNEL_RC_OK;
     }
 
-    static UINT serverFormatDataResponse(CliprdrClientContext* context, const CLIPRDR_FORMAT_DATA_RESPONSE* response)
-    {
-        TCliprdrChannel* self = channelOf(context);
-        if (!self || !(response->msgFlags & CB_RESPONSE_OK) || !response->requestedFormatData)
-            return CHANNEL_RC_OK;
-        UINT32 format = 0;
-        {
-            std::lock_guard lock(self->m_mutex);
-            format = self->m_requestedFormat;
-        }
-        const auto* data = reinterpret_cast<const char*>(response->requestedFormatData);
-        const qsizetype size = qsizetype(response->dataLen);
-        QString text;
-        if (format == kUnicodeText) {
-            text = QString::fromUtf16(reinterpret_cast<const char16_t*>(data), size / 2);
-        } else {
-            text = QString::fromLocal8Bit(data, size);
-        }
-        const qsizetype nul = text.indexOf(QChar(0));
-        if (nul >= 0)
-            text.truncate(nul);
-        {
-            // The local clipboard will hold this text; it is no news to announce back to the server.
-            std::lock_guard lock(self->m_mutex);
-            self->m_localText = text;
-        }
-        self->m_remoteText(text);
-        return CHANNEL_RC_OK;
-    }
-
     static UINT serverFormatDataRequest(CliprdrClientContext* context, const CLIPRDR_FORMAT_DATA_REQUEST* request)
     {
         TCliprdrChannel* self = channelOf(context);
-        QString text;
-        if (self) {
-            std::lock_guard lock(self->m_mutex);
-            text = self->m_localText;
+        if (!self)
+            return CHANNEL_RC_OK;
+        std::lock_guard call(self->m_callMutex);
+        std::unique_lock lock(self->m_mutex);
+        if (self->m_listener.DataRequested) {
+            self->m_listener.DataRequested(request->requestedFormatId);
+            return CHANNEL_RC_OK;
         }
-        QByteArray bytes;
-        if (request->requestedFormatId == kUnicodeText) {
-            text += QChar(0);
-            bytes = QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
-        } else if (request->requestedFormatId == kText) {
-            bytes = text.toLocal8Bit();
-            bytes.append('\0');
+        lock.unlock();
+        self->SendData(std::nullopt);
+        return CHANNEL_RC_OK;
+    }
+
+    static UINT serverFormatDataResponse(CliprdrClientContext* context, const CLIPRDR_FORMAT_DATA_RESPONSE* response)
+    {
+        TCliprdrChannel* self = channelOf(context);
+        if (!self)
+            return CHANNEL_RC_OK;
+        std::lock_guard call(self->m_callMutex);
+        std::lock_guard lock(self->m_mutex);
+        // A server that never answers a request must not cost every later paste its answer: late answers are
+        // expected for a while only.
+        if (self->m_lateData > 0 && std::chrono::steady_clock::now() < self->m_lateUntil) {
+            --self->m_lateData;
+            return CHANNEL_RC_OK;
         }
-        CLIPRDR_FORMAT_DATA_RESPONSE response{};
-        response.msgFlags = bytes.isEmpty() ? CB_RESPONSE_FAIL : CB_RESPONSE_OK;
-        response.dataLen = UINT32(bytes.size());
-        response.requestedFormatData = reinterpret_cast<const BYTE*>(bytes.constData());
-        return context->ClientFormatDataResponse(context, &response);
+        self->m_lateData = 0;
+        if (!self->m_dataPending)
+            return CHANNEL_RC_OK;
+        self->m_dataPending = false;
+        if ((response->msgFlags & CB_RESPONSE_OK) && (response->requestedFormatData || response->dataLen == 0))
+            self->m_data =
+                QByteArray(reinterpret_cast<const char*>(response->requestedFormatData), qsizetype(response->dataLen));
+        else
+            self->m_data.reset();
+        self->m_answered.notify_all();
+        return CHANNEL_RC_OK;
+    }
+
+    static UINT serverFileContentsRequest(CliprdrClientContext* context, const CLIPRDR_FILE_CONTENTS_REQUEST* request)
+    {
+        TCliprdrChannel* self = channelOf(context);
+        if (!self)
+            return CHANNEL_RC_OK;
+        std::lock_guard call(self->m_callMutex);
+        const quint64 position = (quint64(request->nPositionHigh) << 32) | request->nPositionLow;
+        // Read without the lock: the user-interface thread may be waiting on it for an answer of the server.
+        const std::optional<QByteArray> data =
+            self->readLocalFile(request->listIndex, request->dwFlags, position, request->cbRequested);
+        std::lock_guard lock(self->m_mutex);
+        if (!self->m_context)
+            return CHANNEL_RC_OK;
+        CLIPRDR_FILE_CONTENTS_RESPONSE response{};
+        response.msgFlags = data ? CB_RESPONSE_OK : CB_RESPONSE_FAIL;
+        response.streamId = request->streamId;
+        response.cbRequested = data ? UINT32(data->size()) : 0;
+        response.requestedData = data ? reinterpret_cast<const BYTE*>(data->constData()) : nullptr;
+        return context->ClientFileContentsResponse(context, &response);
+    }
+
+    static UINT serverFileContentsResponse(CliprdrClientContext* context,
+                                           const CLIPRDR_FILE_CONTENTS_RESPONSE* response)
+    {
+        TCliprdrChannel* self = channelOf(context);
+        if (!self)
+            return CHANNEL_RC_OK;
+        std::lock_guard call(self->m_callMutex);
+        std::lock_guard lock(self->m_mutex);
+        // An answer to a request that gave up already has another stream number.
+        if (self->m_pendingStream == 0 || response->streamId != self->m_pendingStream)
+            return CHANNEL_RC_OK;
+        self->m_pendingStream = 0;
+        if ((response->msgFlags & CB_RESPONSE_OK) && (response->requestedData || response->cbRequested == 0))
+            self->m_contents =
+                QByteArray(reinterpret_cast<const char*>(response->requestedData), qsizetype(response->cbRequested));
+        else
+            self->m_contents.reset();
+        self->m_answered.notify_all();
+        return CHANNEL_RC_OK;
     }
 };
 
-TCliprdrChannel::TCliprdrChannel(CliprdrClientContext* context, const QString& localText,
-                                 std::function<void(const QString&)> remoteText)
+TCliprdrChannel::TCliprdrChannel(CliprdrClientContext* context)
     : m_context(context)
-    , m_remoteText(std::move(remoteText))
-    , m_localText(localText)
 {
     context->custom = this;
     context->MonitorReady = Callbacks::monitorReady;
@@ -141,37 +187,192 @@ TCliprdrChannel::TCliprdrChannel(CliprdrClientContext* context, const QString& l
     context->ServerFormatListResponse = Callbacks::serverFormatListResponse;
     context->ServerFormatDataRequest = Callbacks::serverFormatDataRequest;
     context->ServerFormatDataResponse = Callbacks::serverFormatDataResponse;
+    context->ServerFileContentsRequest = Callbacks::serverFileContentsRequest;
+    context->ServerFileContentsResponse = Callbacks::serverFileContentsResponse;
 }
 
 TCliprdrChannel::~TCliprdrChannel()
 {
+    Close();
+}
+
+void TCliprdrChannel::SetListener(TListener listener)
+{
+    std::lock_guard lock(m_mutex);
+    m_listener = std::move(listener);
+}
+
+void TCliprdrChannel::Close()
+{
+    std::lock_guard call(m_callMutex);
+    std::lock_guard lock(m_mutex);
+    if (!m_context)
+        return;
     m_context->custom = nullptr;
+    m_context = nullptr;
+    m_listener = {};
+    m_answered.notify_all();
 }
 
-void TCliprdrChannel::SetLocalText(const QString& text)
+void TCliprdrChannel::AnnounceLocal(const QList<TFormat>& formats)
 {
-    {
-        std::lock_guard lock(m_mutex);
-        if (text == m_localText)
-            return;
-        m_localText = text;
-    }
-    announceLocalText();
+    std::lock_guard lock(m_mutex);
+    m_localFormats = formats;
+    if (m_ready)
+        sendFormatList();
 }
 
-void TCliprdrChannel::announceLocalText()
+void TCliprdrChannel::sendFormatList()
 {
-    bool hasText = false;
-    {
-        std::lock_guard lock(m_mutex);
-        if (!m_ready)
-            return;
-        hasText = !m_localText.isEmpty();
+    if (!m_context)
+        return;
+    const bool files = m_serverFlags & CB_STREAM_FILECLIP_ENABLED;
+    QList<QByteArray> names;
+    QList<CLIPRDR_FORMAT> formats;
+    names.reserve(m_localFormats.size());
+    for (const TFormat& f : m_localFormats) {
+        if (f.Id == FileList && !files)
+            continue;
+        names.append(f.Name.toUtf8());
+        formats.append({f.Id, f.Name.isEmpty() ? nullptr : names.last().data()});
     }
-    CLIPRDR_FORMAT format{kUnicodeText, nullptr};
     CLIPRDR_FORMAT_LIST list{};
     list.msgType = CB_FORMAT_LIST;
-    list.numFormats = hasText ? 1 : 0;
-    list.formats = hasText ? &format : nullptr;
+    list.numFormats = UINT32(formats.size());
+    list.formats = formats.isEmpty() ? nullptr : formats.data();
     m_context->ClientFormatList(m_context, &list);
+}
+
+void TCliprdrChannel::SendData(const std::optional<QByteArray>& data)
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_context)
+        return;
+    CLIPRDR_FORMAT_DATA_RESPONSE response{};
+    response.msgType = CB_FORMAT_DATA_RESPONSE;
+    response.msgFlags = data ? CB_RESPONSE_OK : CB_RESPONSE_FAIL;
+    response.dataLen = data ? UINT32(data->size()) : 0;
+    response.requestedFormatData = data ? reinterpret_cast<const BYTE*>(data->constData()) : nullptr;
+    m_context->ClientFormatDataResponse(m_context, &response);
+}
+
+void TCliprdrChannel::SetLocalFiles(QList<TLocalFile> files)
+{
+    std::lock_guard lock(m_mutex);
+    m_localFiles = std::move(files);
+}
+
+QList<TCliprdrChannel::TFormat> TCliprdrChannel::RemoteFormats(quint64* generation) const
+{
+    std::lock_guard lock(m_mutex);
+    if (generation)
+        *generation = m_generation;
+    return m_remoteFormats;
+}
+
+bool TCliprdrChannel::CanStreamFiles() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_serverFlags & CB_STREAM_FILECLIP_ENABLED;
+}
+
+std::optional<QByteArray> TCliprdrChannel::RequestData(quint32 formatId, std::chrono::milliseconds timeout)
+{
+    std::unique_lock lock(m_mutex);
+    if (!m_context || m_dataPending)
+        return std::nullopt;
+    CLIPRDR_FORMAT_DATA_REQUEST request{};
+    request.msgType = CB_FORMAT_DATA_REQUEST;
+    request.requestedFormatId = formatId;
+    if (m_context->ClientFormatDataRequest(m_context, &request) != CHANNEL_RC_OK)
+        return std::nullopt;
+    m_dataPending = true;
+    m_data.reset();
+    m_answered.wait_for(lock, timeout, [this] { return !m_dataPending || !m_context; });
+    if (m_dataPending) {
+        m_dataPending = false;
+        if (m_context) {
+            ++m_lateData;
+            m_lateUntil = std::chrono::steady_clock::now() + LateAnswers;
+        }
+        return std::nullopt;
+    }
+    return std::exchange(m_data, std::nullopt);
+}
+
+std::optional<quint64> TCliprdrChannel::RequestFileSize(quint32 index, std::chrono::milliseconds timeout)
+{
+    const std::optional<QByteArray> size = requestFileContents(index, FILECONTENTS_SIZE, 0, 8, timeout);
+    if (!size || size->size() < 4)
+        return std::nullopt;
+    // The size is 8 bytes; a sender that gives 4 means a file under 4 GiB.
+    if (size->size() < 8)
+        return qFromLittleEndian<quint32>(size->constData());
+    return qFromLittleEndian<quint64>(size->constData());
+}
+
+std::optional<QByteArray> TCliprdrChannel::RequestFileRange(quint32 index, quint64 position, quint32 length,
+                                                            std::chrono::milliseconds timeout)
+{
+    std::optional<QByteArray> data = requestFileContents(index, FILECONTENTS_RANGE, position, length, timeout);
+    // More than was asked for is a broken answer, not a longer file.
+    if (data && data->size() > qsizetype(length))
+        return std::nullopt;
+    return data;
+}
+
+std::optional<QByteArray> TCliprdrChannel::requestFileContents(quint32 index, quint32 flags, quint64 position,
+                                                               quint32 length, std::chrono::milliseconds timeout)
+{
+    std::unique_lock lock(m_mutex);
+    if (!m_context || m_pendingStream != 0)
+        return std::nullopt;
+    CLIPRDR_FILE_CONTENTS_REQUEST request{};
+    request.msgType = CB_FILECONTENTS_REQUEST;
+    request.streamId = m_nextStream++;
+    if (m_nextStream == 0)
+        m_nextStream = 1;
+    request.listIndex = index;
+    request.dwFlags = flags;
+    request.nPositionLow = UINT32(position & 0xFFFFFFFFu);
+    request.nPositionHigh = UINT32(position >> 32);
+    request.cbRequested = length;
+    if (m_context->ClientFileContentsRequest(m_context, &request) != CHANNEL_RC_OK)
+        return std::nullopt;
+    m_pendingStream = request.streamId;
+    m_contents.reset();
+    m_answered.wait_for(lock, timeout, [this] { return m_pendingStream == 0 || !m_context; });
+    if (m_pendingStream != 0) {
+        m_pendingStream = 0;
+        return std::nullopt;
+    }
+    return std::exchange(m_contents, std::nullopt);
+}
+
+std::optional<QByteArray> TCliprdrChannel::readLocalFile(quint32 index, quint32 flags, quint64 position,
+                                                         quint32 length) const
+{
+    TLocalFile file;
+    {
+        std::lock_guard lock(m_mutex);
+        if (index >= quint32(m_localFiles.size()))
+            return std::nullopt;
+        file = m_localFiles[index];
+    }
+    if (file.Directory)
+        return std::nullopt;
+    QFile f(file.Path);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    if (flags & FILECONTENTS_SIZE) {
+        QByteArray size(8, '\0');
+        qToLittleEndian<quint64>(quint64(f.size()), size.data());
+        return size;
+    }
+    if (!(flags & FILECONTENTS_RANGE) || position > quint64(f.size()) || !f.seek(qint64(position)))
+        return std::nullopt;
+    QByteArray data = f.read(qint64(std::min(length, MaxFileChunk)));
+    if (f.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return data;
 }

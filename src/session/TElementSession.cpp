@@ -98,7 +98,19 @@ void TElementSession::ConnectSession()
     }
     m_client->SetSharedFolder(sharedFolder(r.RedirectDrives != 0));
     m_client->SetDynamicResolution(r.AutoExpand != 0);
+    m_client->SetAudioCapture(capturesAudio(r));
     m_client->Connect();
+}
+
+bool TElementSession::capturesAudio(const TRDPFile& record)
+{
+    // Not a field of the record: the file's own line, as other programs write it, asks for the microphone.
+    static const QString key = QStringLiteral("audiocapturemode:i:");
+    for (const QString& line : record.Lines) {
+        if (line.startsWith(key, Qt::CaseInsensitive))
+            return QStringView(line).mid(key.size()).trimmed() == u"1";
+    }
+    return false;
 }
 
 QString TElementSession::sharedFolder(bool redirectDrives)

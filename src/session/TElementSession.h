@@ -71,6 +71,7 @@ private:
     void raiseElementEvent(const QString& name, int value, const QString& text);
     /// The folder to share for this connect, or none (with the reason raised as an event).
     QString sharedFolder(bool redirectDrives);
+    static bool capturesAudio(const TRDPFile& record);
 
     TQVRDElement& m_element;
     TClientFactory m_factory;

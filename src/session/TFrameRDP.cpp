@@ -1,8 +1,10 @@
 #include "TFrameRDP.h"
 
+#include "TConnectionBar.h"
 #include "TKeyboardMap.h"
 #include "TMouseFlags.h"
 #include "TMsRdpClient5.h"
+#include "TReconnectOverlay.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -16,8 +18,10 @@ TFrameRDP::TFrameRDP(TMsRdpClient5* client, QWidget* parent)
     , m_client(client)
     , m_horizontal(new QScrollBar(Qt::Horizontal, this))
     , m_vertical(new QScrollBar(Qt::Vertical, this))
+    , m_connectionBar(new TConnectionBar(client, this))
     , m_resizer(client)
 {
+    new TReconnectOverlay(client, this);
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -181,6 +185,7 @@ void TFrameRDP::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     updateScrollBars();
+    m_connectionBar->Place();
     const QScreen* shownOn = screen();
     m_resizer.FrameResized(size(), ratio(), shownOn ? shownOn->physicalDotsPerInch() : 0);
 }
@@ -234,8 +239,29 @@ void TFrameRDP::sendKey(QKeyEvent* event, bool down)
     m_client->SendKey(scancode.code, scancode.extended, down);
 }
 
+bool TFrameRDP::isReleaseKey(const QKeyEvent* event) const
+{
+    if (!ReleaseKey)
+        return false;
+    const QKeyCombination release = ReleaseKey();
+    if (release.key() == Qt::Key_unknown || release.key() == 0)
+        return false;
+    // Home on the keypad (Num Lock off) is Home all the same.
+    const Qt::KeyboardModifiers held = event->modifiers() & ~Qt::KeypadModifier;
+    return event->key() == release.key() && held == release.keyboardModifiers();
+}
+
 void TFrameRDP::keyPressEvent(QKeyEvent* event)
 {
+    if (isReleaseKey(event)) {
+        m_releasedKey = event->key();
+        // The modifiers of the chord went down on the server before its last key came: they go up again.
+        releaseHeldKeys();
+        if (m_fullScreen)
+            SetFullScreen(false);
+        Q_EMIT focusReleased();
+        return;
+    }
     const Qt::KeyboardModifiers chord = Qt::ControlModifier | Qt::AltModifier;
     if (m_fullScreen && (event->modifiers() & chord) == chord &&
         (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
@@ -248,6 +274,12 @@ void TFrameRDP::keyPressEvent(QKeyEvent* event)
 
 void TFrameRDP::keyReleaseEvent(QKeyEvent* event)
 {
+    // Where nobody took the focus, the release key's own release still stays here.
+    if (m_releasedKey != 0 && event->key() == m_releasedKey) {
+        if (!event->isAutoRepeat())
+            m_releasedKey = 0;
+        return;
+    }
     sendKey(event, false);
 }
 
@@ -276,6 +308,7 @@ void TFrameRDP::focusInEvent(QFocusEvent* event)
 void TFrameRDP::focusOutEvent(QFocusEvent* event)
 {
     QWidget::focusOutEvent(event);
+    m_releasedKey = 0;
     // A modifier held while the focus leaves would stay pressed on the server.
     releaseHeldKeys();
     if (m_client)
@@ -325,6 +358,7 @@ void TFrameRDP::mouseReleaseEvent(QMouseEvent* event)
 
 void TFrameRDP::mouseMoveEvent(QMouseEvent* event)
 {
+    m_connectionBar->PointerMoved(int(event->position().y()));
     if (!m_client)
         return;
     const QPoint p = toDesktop(event->position());
@@ -378,7 +412,9 @@ void TFrameRDP::moveFullScreen(bool on)
             setGeometry(screen->geometry());
         }
         showFullScreen();
+        m_connectionBar->FullScreenChanged(true, m_container ? m_container->windowTitle() : QString());
     } else {
+        m_connectionBar->FullScreenChanged(false, QString());
         setWindowFlag(Qt::Window, false);
         setParent(m_container);
         if (m_container && m_container->layout())

@@ -1,6 +1,7 @@
 #include "TFreeRDPClient.h"
 
 #include "ISessionPrompts.h"
+#include "TClipboardBridge.h"
 #include "TCliprdrChannel.h"
 #include "TDisconnectReasons.h"
 #include "TFreeRDPErrors.h"
@@ -37,6 +38,7 @@
 #include <winpr/synch.h>
 #include <winpr/wlog.h>
 
+#include <malloc.h>
 #include <netdb.h>
 #include <sys/socket.h>
 
@@ -162,8 +164,7 @@ struct TFreeRDPClient::Session
     rdpContext* context = nullptr; // the worker frees it; null afterwards (guarded by teardownMutex)
 
     std::mutex clipboardMutex;
-    std::unique_ptr<TCliprdrChannel> clipboard;
-    QString localText;
+    std::shared_ptr<TCliprdrChannel> clipboard;
 
     /// The display control channel, once the server said what it takes; null before and after.
     std::mutex displayMutex;
@@ -174,6 +175,23 @@ struct TFreeRDPClient::Session
     std::atomic<bool> outputSuppressed{false};
 
     freerdp* instance() const { return context->instance; }
+
+    /// With clipboardMutex held. The client's bridge takes the channel on the user-interface thread.
+    void openClipboard(CliprdrClientContext* channel)
+    {
+        closeClipboard();
+        clipboard = std::make_shared<TCliprdrChannel>(channel);
+        post([opened = clipboard](TFreeRDPClient* c) { c->m_clipboardBridge->Attach(opened); });
+    }
+    /// With clipboardMutex held; before FreeRDP's context goes, so that no paste reaches a freed channel.
+    void closeClipboard()
+    {
+        if (!clipboard)
+            return;
+        clipboard->Close();
+        clipboard.reset();
+        post([](TFreeRDPClient* c) { c->m_clipboardBridge->Detach(); });
+    }
 
     /// Runs `f` with the client, unless the client is gone. The client detaches itself under this lock when
     /// it is destroyed, so the worker never posts to or paints into a freed client. Recursive: painting
@@ -406,6 +424,7 @@ struct TFreeRDPClient::Session
             });
             if (connectOnce()) {
                 goOnline();
+                post([](TFreeRDPClient* c) { Q_EMIT c->reconnected(); });
                 return true;
             }
         }
@@ -461,7 +480,7 @@ struct TFreeRDPClient::Session
 
     /// Worker side: the FreeRDP context with the session's settings; false, with Disconnected reported, when
     /// it cannot be made.
-    bool makeContext(bool graphicsPipeline, const QString& configDir, int reconnectAttempts);
+    bool makeContext(bool graphicsPipeline, const QString& configDir);
 
     void run()
     {
@@ -498,12 +517,15 @@ struct TFreeRDPClient::Session
             std::lock_guard lock(teardownMutex);
             {
                 std::lock_guard clipboardLock(clipboardMutex);
-                clipboard.reset();
+                closeClipboard();
             }
             setDisplay(nullptr);
             freerdp_client_context_free(context);
             context = nullptr;
         }
+        // A session's buffers and codecs take tens of megabytes, freed in pieces the allocator would keep
+        // for this process; the system gets them back, and the worker pays for it, not the window.
+        malloc_trim(0);
         const int reason = TFreeRDPErrors::DisconnectReason(end);
         post([reason](TFreeRDPClient* c) { c->sessionEnded(reason); });
     }
@@ -608,18 +630,15 @@ struct SessionCallbacks
         auto* context = static_cast<rdpContext*>(ctx);
         if (strcmp(e->name, RDPGFX_DVC_CHANNEL_NAME) == 0 && context->gdi) {
             gdi_graphics_pipeline_init(context->gdi, static_cast<RdpgfxClientContext*>(e->pInterface));
+        } else if (strcmp(e->name, CLIPRDR_SVC_CHANNEL_NAME) == 0) {
+            TFreeRDPClient::Session* s = of(context);
+            std::lock_guard lock(s->clipboardMutex);
+            s->openClipboard(static_cast<CliprdrClientContext*>(e->pInterface));
         } else if (strcmp(e->name, DISP_DVC_CHANNEL_NAME) == 0) {
             auto* display = static_cast<DispClientContext*>(e->pInterface);
             display->custom = of(context);
             display->DisplayControlCaps = displayCaps;
             of(context)->setDisplay(display);
-        } else if (strcmp(e->name, CLIPRDR_SVC_CHANNEL_NAME) == 0) {
-            TFreeRDPClient::Session* s = of(context);
-            std::lock_guard lock(s->clipboardMutex);
-            s->clipboard = std::make_unique<TCliprdrChannel>(
-                static_cast<CliprdrClientContext*>(e->pInterface), s->localText, [s](const QString& text) {
-                    s->post([text](TFreeRDPClient* client) { client->applyRemoteText(text); });
-                });
         }
     }
 
@@ -640,12 +659,12 @@ struct SessionCallbacks
         auto* context = static_cast<rdpContext*>(ctx);
         if (strcmp(e->name, RDPGFX_DVC_CHANNEL_NAME) == 0 && context->gdi) {
             gdi_graphics_pipeline_uninit(context->gdi, static_cast<RdpgfxClientContext*>(e->pInterface));
-        } else if (strcmp(e->name, DISP_DVC_CHANNEL_NAME) == 0) {
-            of(context)->setDisplay(nullptr);
         } else if (strcmp(e->name, CLIPRDR_SVC_CHANNEL_NAME) == 0) {
             TFreeRDPClient::Session* s = of(context);
             std::lock_guard lock(s->clipboardMutex);
-            s->clipboard.reset();
+            s->closeClipboard();
+        } else if (strcmp(e->name, DISP_DVC_CHANNEL_NAME) == 0) {
+            of(context)->setDisplay(nullptr);
         }
     }
 
@@ -975,6 +994,7 @@ bool applySettings(rdpSettings* st, const TClientSettings& s, bool graphicsPipel
            text(FreeRDP_AlternateShell, s.StartProgram) && text(FreeRDP_ShellWorkingDirectory, s.WorkDir) &&
            freerdp_settings_set_bool(st, FreeRDP_AudioPlayback, s.AudioRedirectionMode == 0) &&
            freerdp_settings_set_bool(st, FreeRDP_RemoteConsoleAudio, s.AudioRedirectionMode == 1) &&
+           freerdp_settings_set_bool(st, FreeRDP_AudioCapture, s.AudioCapture) &&
            freerdp_settings_set_bool(st, FreeRDP_CompressionEnabled, s.Compress != 0) &&
            freerdp_settings_set_bool(st, FreeRDP_ConsoleSession, s.ConnectToServerConsole) &&
            freerdp_settings_set_bool(st, FreeRDP_DeviceRedirection, devices) &&
@@ -995,7 +1015,7 @@ bool applySettings(rdpSettings* st, const TClientSettings& s, bool graphicsPipel
 }
 } // namespace
 
-bool TFreeRDPClient::Session::makeContext(bool graphicsPipeline, const QString& configDir, int reconnectAttempts)
+bool TFreeRDPClient::Session::makeContext(bool graphicsPipeline, const QString& configDir)
 {
     RDP_CLIENT_ENTRY_POINTS entry{};
     entry.Size = sizeof(entry);
@@ -1023,6 +1043,7 @@ TFreeRDPClient::TFreeRDPClient(ISessionPrompts* prompts, const QString& configDi
     , m_prompts(prompts)
     , m_configDir(configDir)
     , m_resolver(resolveName)
+    , m_clipboardBridge(new TClipboardBridge(this))
 {
     initialiseProcessOnce();
     m_connectTimeout.setSingleShot(true);
@@ -1075,8 +1096,7 @@ void TFreeRDPClient::Connect()
     session->prompts = m_prompts;
     session->settings = m_settings;
     session->resolver = m_resolver;
-    session->reconnectAttempts = m_reconnectAttempts;
-    session->localText = m_clipboard ? m_clipboard->Text() : QString();
+    session->reconnectAttempts = ReconnectAttempts;
     session->outputSuppressed = m_outputSuppressed;
 
     raise(TClientEvent::Connecting);
@@ -1090,9 +1110,9 @@ void TFreeRDPClient::Connect()
     // The worker makes the FreeRDP context itself: making one clears the compressors' state, which held the
     // window for milliseconds per session when many connect at once. It holds the session for as long as it
     // runs; nobody joins it.
-    std::thread([session = std::move(session), graphicsPipeline = m_graphicsPipeline, configDir = m_configDir,
-                 reconnectAttempts = m_reconnectAttempts]() mutable {
-        if (session->makeContext(graphicsPipeline, configDir, reconnectAttempts))
+    std::thread([session = std::move(session), graphicsPipeline = m_graphicsPipeline,
+                 configDir = m_configDir]() mutable {
+        if (session->makeContext(graphicsPipeline, configDir))
             session->run();
         session.reset();
         std::lock_guard lock(g_workersMutex);
@@ -1135,31 +1155,7 @@ void TFreeRDPClient::deliverFrame()
 
 void TFreeRDPClient::SetClipboard(TLocalClipboard* clipboard)
 {
-    if (m_clipboard)
-        disconnect(m_clipboard, nullptr, this, nullptr);
-    m_clipboard = clipboard;
-    if (clipboard)
-        connect(clipboard, &TLocalClipboard::changed, this, &TFreeRDPClient::localClipboardChanged);
-}
-
-void TFreeRDPClient::localClipboardChanged()
-{
-    if (m_applyingRemoteText || !m_clipboard || !m_session)
-        return;
-    const QString text = m_clipboard->Text();
-    std::lock_guard lock(m_session->clipboardMutex);
-    m_session->localText = text;
-    if (m_session->clipboard)
-        m_session->clipboard->SetLocalText(text);
-}
-
-void TFreeRDPClient::applyRemoteText(const QString& text)
-{
-    if (!m_clipboard)
-        return;
-    m_applyingRemoteText = true;
-    m_clipboard->SetText(text);
-    m_applyingRemoteText = false;
+    m_clipboardBridge->SetClipboard(clipboard);
 }
 
 void TFreeRDPClient::pausePrompting(bool prompting)

@@ -10,6 +10,7 @@
 #include <optional>
 
 class ISessionPrompts;
+class TClipboardBridge;
 class TLocalClipboard;
 
 /// The client on FreeRDP. Each connect attempt runs FreeRDP's connect and event loop on a worker thread of
@@ -49,7 +50,7 @@ public:
     /// The graphics pipeline (compressed, possibly lossy updates); on by default.
     void SetGraphicsPipeline(bool on) { m_graphicsPipeline = on; }
 
-    /// Shares text with the session's clipboard while "redirect clipboard" is on. Not owned.
+    /// Shares text, pictures and files with the session's clipboard while "redirect clipboard" is on. Not owned.
     void SetClipboard(TLocalClipboard* clipboard);
 
     /// Looks a server name up; true when it exists. Runs on a thread of its own for each attempt.
@@ -71,8 +72,6 @@ private:
     /// Emits the region the worker changed since the last delivery.
     void deliverFrame();
     void pausePrompting(bool prompting);
-    void localClipboardChanged();
-    void applyRemoteText(const QString& text);
     /// Sends the layout asked for last, once the server can take it.
     void sendPendingLayout();
 
@@ -83,11 +82,8 @@ private:
     /// The reconnect attempt the time-out watches.
     int m_timedAttempt = 0;
     bool m_graphicsPipeline = true;
-    /// Attempts after a dropped connection, when automatic reconnection is enabled.
-    int m_reconnectAttempts = 20;
     std::shared_ptr<Session> m_session;
-    QPointer<TLocalClipboard> m_clipboard;
-    bool m_applyingRemoteText = false;
+    TClipboardBridge* m_clipboardBridge;
     std::optional<TDesktopLayout> m_pendingLayout;
     bool m_outputSuppressed = false;
     QRect m_pendingDirty;       // guarded by m_frameMutex

@@ -9,12 +9,12 @@ TQtClipboard::TQtClipboard(QObject* parent)
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &TLocalClipboard::changed);
 }
 
-QString TQtClipboard::Text() const
+const QMimeData* TQtClipboard::MimeData() const
 {
-    return QGuiApplication::clipboard()->text();
+    return QGuiApplication::clipboard()->mimeData();
 }
 
-void TQtClipboard::SetText(const QString& text)
+void TQtClipboard::SetMimeData(QMimeData* data)
 {
-    QGuiApplication::clipboard()->setText(text);
+    QGuiApplication::clipboard()->setMimeData(data);
 }

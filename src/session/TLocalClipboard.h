@@ -1,9 +1,10 @@
 #pragma once
 
 #include <QObject>
-#include <QString>
 
-/// The local side of the shared clipboard: the text the user copied on this desktop. Used on the
+class QMimeData;
+
+/// The local side of the shared clipboard: what the user copied on this desktop, in any format. Used on the
 /// user-interface thread only.
 class TLocalClipboard : public QObject
 {
@@ -11,8 +12,10 @@ class TLocalClipboard : public QObject
 
 public:
     using QObject::QObject;
-    virtual QString Text() const = 0;
-    virtual void SetText(const QString& text) = 0;
+    /// None when the clipboard is empty. Valid until the clipboard changes.
+    virtual const QMimeData* MimeData() const = 0;
+    /// Takes ownership of `data`.
+    virtual void SetMimeData(QMimeData* data) = 0;
 
 Q_SIGNALS:
     void changed();
@@ -25,6 +28,6 @@ class TQtClipboard : public TLocalClipboard
 
 public:
     explicit TQtClipboard(QObject* parent = nullptr);
-    QString Text() const override;
-    void SetText(const QString& text) override;
+    const QMimeData* MimeData() const override;
+    void SetMimeData(QMimeData* data) override;
 };

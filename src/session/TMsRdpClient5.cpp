@@ -135,6 +135,17 @@ void TMsRdpClient5::SetFullScreen(bool on)
     raise(on ? TClientEvent::EnterFullScreenMode : TClientEvent::LeaveFullScreenMode);
 }
 
+void TMsRdpClient5::RequestContainerMinimize()
+{
+    raise(TClientEvent::RequestContainerMinimize);
+}
+
+void TMsRdpClient5::RequestLeaveFullScreen()
+{
+    raise(TClientEvent::RequestLeaveFullScreen);
+    SetFullScreen(false);
+}
+
 QSize TMsRdpClient5::FrameSize() const
 {
     QMutexLocker lock(&m_frameMutex);

@@ -69,6 +69,8 @@ struct TClientSettings
     QString SharedFolder;
     /// The remote desktop follows the size of the frame that shows it, where the server can resize.
     bool DynamicResolution = false;
+    /// The local microphone goes to the session.
+    bool AudioCapture = false;
     /// With the graphics pipeline, offer H.264 where the library decodes it. Off: against the servers measured
     /// it cost ten times the bytes and CPU of the pipeline's other codecs for an ordinary desktop.
     bool VideoCodec = false;
@@ -98,6 +100,9 @@ class TMsRdpClient5 : public QObject
     Q_OBJECT
 
 public:
+    /// Attempts to get a dropped session back, when automatic reconnection is enabled.
+    static constexpr int ReconnectAttempts = 20;
+
     explicit TMsRdpClient5(QObject* parent = nullptr);
     ~TMsRdpClient5() override;
 
@@ -108,6 +113,8 @@ public:
     void SetSharedFolder(const QString& folder) { m_settings.SharedFolder = folder; }
     /// From the next connect on, whether the remote desktop follows the frame's size.
     void SetDynamicResolution(bool on) { m_settings.DynamicResolution = on; }
+    /// From the next connect on, whether the local microphone goes to the session.
+    void SetAudioCapture(bool on) { m_settings.AudioCapture = on; }
     /// From the next connect on, whether H.264 is offered with the graphics pipeline.
     void SetVideoCodec(bool on) { m_settings.VideoCodec = on; }
 
@@ -120,6 +127,10 @@ public:
     bool FullScreen() const { return m_settings.FullScreen; }
     /// Switches full screen during a session and reports the change as an event.
     void SetFullScreen(bool on);
+    /// The user asked, on the full-screen connection bar, to minimise the session or to leave full screen;
+    /// both are reported as events, and leaving full screen is done.
+    void RequestContainerMinimize();
+    void RequestLeaveFullScreen();
 
     /// Runs `paint` with the session picture while no other thread changes it.
     template <typename F> void withFrame(F&& paint) const
@@ -160,6 +171,8 @@ Q_SIGNALS:
     void frameResized(const QSize& size);
     /// The server shows another pointer over the session.
     void cursorChanged(const QCursor& cursor);
+    /// A dropped session is back (after AutoReconnecting events).
+    void reconnected();
 
 protected:
     /// Whether the client takes the value; the base takes every value of the right type.

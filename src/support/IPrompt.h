@@ -16,6 +16,9 @@ public:
     virtual bool Confirm(const QString& caption, const QString& text, Kind kind = Kind::Question) = 0;
     /// A file to open, chosen by the user; empty when cancelled.
     virtual QString ChooseFile(const QString& start) = 0;
+    /// A file to write, chosen by the user, proposed as `start`; the dialog asks before it names a file that
+    /// exists. Empty when cancelled.
+    virtual QString ChooseSaveFile(const QString& caption, const QString& start) = 0;
     /// A folder chosen by the user, starting at `start`; empty when cancelled.
     virtual QString ChooseDirectory(const QString& caption, const QString& start) = 0;
     /// One line of text, proposed as `value`; empty when cancelled.

@@ -690,11 +690,12 @@ private Q_SLOTS:
         TFormMain& window = open(f);
         QMenu* popup = popupOn(f, selected);
         QVERIFY(popup);
-        QCOMPARE(captions(*popup),
-                 QStringLiteral("Connect|Connect with MSTSC|Disconnect|Connect to all|-|Add Server|Edit Server|"
-                                "Delete Server|Duplicate Server|Forget password|-|Add Folder|Rename Folder|Delete Folder|-|"
-                                "Add to favorites|-|Ajust Client Area|Fullscreen|Windows Explorer|Server Tasks|"
-                                "Value to clipboard|-|Full expand|Full collapse"));
+        QCOMPARE(
+            captions(*popup),
+            QStringLiteral("Connect|Connect with MSTSC|Disconnect|Connect to all|-|Add Server|Edit Server|"
+                           "Delete Server|Duplicate Server|Forget password|-|Add Folder|Rename Folder|Delete Folder|-|"
+                           "Add to favorites|-|Ajust Client Area|Fullscreen|Screenshot|Windows Explorer|Server Tasks|"
+                           "Value to clipboard|-|Full expand|Full collapse"));
         const auto* values = popup->findChild<QMenu*>("ValueToClipboard1");
         QCOMPARE(captions(*values), QStringLiteral("Address|Caption|Description|Domain|Name|Username"));
         const char* group[] = {

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QWindow>
 
@@ -80,6 +81,45 @@ private Q_SLOTS:
         TViewInput::DoubleClick(window.ServerTree(), f.Node("/a"));
         QCOMPARE(window.Pages().currentIndex(), f.TabOf("a"));
         QCOMPARE(clientOf(f, "a")->ConnectCalls, 1);
+        window.close();
+    }
+
+    void screenshotSavesTheSessionsPicture()
+    {
+        TWindowFixture f;
+        QVERIFY(f.Write("a.rdp", "full address:s:a\r\n"));
+        TFormMain& window = f.Open();
+        window.Ribbon().SetTabGroupsVisible(true);
+        QToolButton* screenshot = f.RibbonButton("acSessionScreenshot");
+        QVERIFY(screenshot);
+        QVERIFY(window.Selection().SelectServerNode(f.Element("a")));
+        QVERIFY(!screenshot->isEnabled());
+        f.Trigger("acServerConnect");
+        clientOf(f, "a")->Emit(TClientEvent::Connected);
+        // The desktop's own size, not the tab's: larger than the window here.
+        QImage desktop(1600, 1200, QImage::Format_RGB32);
+        desktop.fill(QColor(0x10, 0x20, 0x30));
+        desktop.setPixel(1599, 1199, qRgb(0xfe, 0x01, 0x80));
+        clientOf(f, "a")->ShowFrame(desktop);
+        QTemporaryDir pictures;
+        const QString path = pictures.filePath(QStringLiteral("shot.png"));
+        f.Prompt.chosenPath = path;
+        QTRY_VERIFY(screenshot->isEnabled());
+        QTest::mouseClick(screenshot, Qt::LeftButton);
+        QCOMPARE(f.Prompt.choosers.size(), 1);
+        QVERIFY2(f.Prompt.choosers.first().startsWith(QStringLiteral("Save Screenshot|")) &&
+                     f.Prompt.choosers.first().endsWith(QStringLiteral(".png")),
+                 qPrintable(f.Prompt.choosers.first()));
+        const QImage saved(path);
+        QCOMPARE(saved.size(), desktop.size());
+        QCOMPARE(saved.pixel(1599, 1199), desktop.pixel(1599, 1199));
+        QCOMPARE(saved.pixel(0, 0), desktop.pixel(0, 0));
+
+        // A folder that cannot take the file: a message naming it, nothing else.
+        f.Prompt.chosenPath = pictures.filePath(QStringLiteral("missing/shot.png"));
+        QTest::mouseClick(screenshot, Qt::LeftButton);
+        QCOMPARE(f.Prompt.messages.size(), 1);
+        QVERIFY(f.Prompt.messages.first().contains(QStringLiteral("missing/shot.png")));
         window.close();
     }
 

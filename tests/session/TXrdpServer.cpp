@@ -16,6 +16,30 @@ bool run(const QString& program, const QStringList& arguments, const QByteArray&
     return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
+/// Whether the process runs (a zombie, which this sandbox does not reap, does not).
+bool processRuns(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (pid <= 0 || !status.open(QIODevice::ReadOnly))
+        return false;
+    return !QString::fromLatin1(status.readAll()).contains(QLatin1String("State:\tZ"));
+}
+
+/// Removes the lock files and sockets of X servers that ended without removing them: the session manager
+/// would otherwise run out of display numbers after a few dozen killed sessions.
+void clearDeadDisplays()
+{
+    const QDir tmp(QStringLiteral("/tmp"));
+    for (const QString& lock : tmp.entryList({QStringLiteral(".X*-lock")}, QDir::Files | QDir::Hidden)) {
+        QFile file(tmp.filePath(lock));
+        if (!file.open(QIODevice::ReadOnly) || processRuns(file.readAll().trimmed().toLongLong()))
+            continue;
+        const QString number = lock.mid(2, lock.size() - 7);
+        QFile::remove(tmp.filePath(lock));
+        QFile::remove(QStringLiteral("/tmp/.X11-unix/X") + number);
+    }
+}
+
 void clearRunFolder()
 {
     QDir runDir(QStringLiteral("/run/xrdp"));
@@ -85,7 +109,10 @@ void TXrdpServer::stop()
     TTestServer::stopProcess(m_xrdp);
     TTestServer::stopProcess(m_sesman);
     run(QStringLiteral("pkill"), {QStringLiteral("-KILL"), QStringLiteral("-u"), User});
+    // A killed session leaves its file-transfer mount behind, and the next session could not mount its own.
+    run(QStringLiteral("umount"), {QStringLiteral("-l"), QStringLiteral("/home/%1/thinclient_drives").arg(User)});
     clearRunFolder();
+    clearDeadDisplays();
 }
 
 QString TXrdpServer::sessionDisplay() const

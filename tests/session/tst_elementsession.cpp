@@ -148,6 +148,32 @@ private Q_SLOTS:
         QCOMPARE(f.client->Settings().DesktopHeight, 1024);
     }
 
+    void connectionFileBeyondTheProperties_data()
+    {
+        QTest::addColumn<int>("autoExpand");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<bool>("dynamicResolution");
+        QTest::addColumn<bool>("microphone");
+        QTest::newRow("defaults") << 1 << QStringList() << true << false;
+        QTest::newRow("fixed size") << 0 << QStringList() << false << false;
+        QTest::newRow("microphone asked for")
+            << 1 << QStringList{"full address:s:x", "audiocapturemode:i:1"} << true << true;
+        QTest::newRow("microphone off") << 1 << QStringList{"audiocapturemode:i:0"} << true << false;
+        QTest::newRow("other program's case") << 1 << QStringList{"AudioCaptureMode:i: 1"} << true << true;
+    }
+
+    void connectionFileBeyondTheProperties()
+    {
+        QFETCH(int, autoExpand);
+        QFETCH(QStringList, lines);
+        Fixture f;
+        f.element->RdpFile().AutoExpand = autoExpand;
+        f.element->RdpFile().Lines = lines;
+        f.session->ConnectSession();
+        QTEST(f.client->Settings().DynamicResolution, "dynamicResolution");
+        QTEST(f.client->Settings().AudioCapture, "microphone");
+    }
+
     void connectWritesTheValuesInOrder()
     {
         Fixture f;

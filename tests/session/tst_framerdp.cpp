@@ -1,15 +1,20 @@
+#include "session/TConnectionBar.h"
 #include "session/TDesktopResizer.h"
 #include "session/TFakeRdpClient.h"
 #include "session/TFrameRDP.h"
 #include "session/TMouseFlags.h"
+#include "session/TReconnectOverlay.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -67,12 +72,12 @@ private Q_SLOTS:
         QTest::addColumn<int>("desktopScale");
         QTest::addColumn<int>("deviceScale");
         QTest::addColumn<QSize>("millimetres");
-        QTest::newRow("plain screen, odd width made even") << QSize(1001, 700) << 1.0 << 96.0 << QSize(1000, 700)
-                                                           << 100 << 100 << QSize(265, 185);
-        QTest::newRow("HiDPI: device pixels, scale 200") << QSize(640, 400) << 2.0 << 96.0 << QSize(1280, 800) << 200
-                                                         << 180 << QSize(169, 106);
-        QTest::newRow("fractional ratio") << QSize(800, 600) << 1.5 << 96.0 << QSize(1200, 900) << 150 << 140
-                                          << QSize(212, 159);
+        QTest::newRow("plain screen, odd width made even")
+            << QSize(1001, 700) << 1.0 << 96.0 << QSize(1000, 700) << 100 << 100 << QSize(265, 185);
+        QTest::newRow("HiDPI: device pixels, scale 200")
+            << QSize(640, 400) << 2.0 << 96.0 << QSize(1280, 800) << 200 << 180 << QSize(169, 106);
+        QTest::newRow("fractional ratio")
+            << QSize(800, 600) << 1.5 << 96.0 << QSize(1200, 900) << 150 << 140 << QSize(212, 159);
         QTest::newRow("too small is raised to the protocol's least")
             << QSize(50, 20) << 1.0 << 96.0 << QSize(200, 200) << 100 << 100 << QSize();
         QTest::newRow("too large is cut to the protocol's most")
@@ -136,8 +141,8 @@ private Q_SLOTS:
         QTest::mousePress(f.frame, Qt::LeftButton, {}, QPoint(10, 20));
         using I = TFakeRdpClient::Input;
         const QPoint expected = (QPointF(10, 20) * ratio).toPoint() + QPoint(dx, dy);
-        QCOMPARE(f.client->Inputs.value(0), (I{I::Mouse, TMouseFlags::Button1 | TMouseFlags::Down, expected.x(),
-                                              expected.y()}));
+        QCOMPARE(f.client->Inputs.value(0),
+                 (I{I::Mouse, TMouseFlags::Button1 | TMouseFlags::Down, expected.x(), expected.y()}));
         const QImage shown = f.frame->grab().toImage();
         const QPoint device = (QPointF(10, 20) * ratio).toPoint();
         QCOMPARE(shown.pixel(device) & 0xFFFFFF, qRgb(expected.x() & 0xFF, expected.y() & 0xFF, 0x40) & 0xFFFFFF);
@@ -215,6 +220,79 @@ private Q_SLOTS:
         second.tab.setParent(nullptr);
     }
 
+    void reconnectingShowsItsAttemptAndCanBeGivenUp()
+    {
+        Fixture f;
+        f.tab.resize(500, 400);
+        f.tab.show();
+        f.client->Connect();
+        auto* overlay = f.frame->findChild<TReconnectOverlay*>();
+        QVERIFY(overlay && !overlay->isVisible());
+        f.client->Emit(TClientEvent::AutoReconnecting, 2308, 1);
+        f.client->Emit(TClientEvent::AutoReconnecting, 2308, 2);
+        QVERIFY(overlay->isVisible());
+        QCOMPARE(overlay->Text(),
+                 QStringLiteral("Reconnecting… attempt 2 of %1").arg(TMsRdpClient5::ReconnectAttempts));
+        QVERIFY(f.frame->rect().contains(overlay->geometry()));
+        // Back again: the overlay goes.
+        Q_EMIT f.client->reconnected();
+        QVERIFY(!overlay->isVisible());
+
+        // The user gives up by clicking the button: the session ends, and the overlay with it.
+        f.client->Emit(TClientEvent::AutoReconnecting, 2308, 5);
+        auto* giveUp = overlay->findChild<QPushButton*>(QStringLiteral("GiveUp"));
+        QVERIFY(giveUp && giveUp->isVisible());
+        QTest::mouseClick(giveUp, Qt::LeftButton);
+        QCOMPARE(f.client->DisconnectCalls, 1);
+        QVERIFY(!overlay->isVisible());
+    }
+
+    void connectionBarOfAFullScreenSession()
+    {
+        Fixture f;
+        f.tab.setWindowTitle(QStringLiteral("web01"));
+        f.tab.resize(500, 400);
+        f.tab.show();
+        f.client->Connect();
+        QList<TClientEvent> events;
+        connect(f.client, &TMsRdpClient5::eventRaised, this, [&events](TClientEvent e) { events.append(e); });
+        auto* bar = f.frame->findChild<TConnectionBar*>();
+        QVERIFY(bar && !bar->isVisible());
+
+        f.client->SetFullScreen(true);
+        QVERIFY(bar->isVisible());
+        QCOMPARE(bar->findChild<QLabel*>(QStringLiteral("ConnectionBarName"))->text(), QStringLiteral("web01"));
+        QCOMPARE(bar->y(), 0);
+        // "Restore" brings the session back into its tab, asked for as the protocol's request.
+        QTest::mouseClick(bar->findChild<QToolButton*>(QStringLiteral("ConnectionBarRestore")), Qt::LeftButton);
+        QVERIFY(!f.frame->IsFullScreen());
+        QCOMPARE(f.frame->parentWidget(), &f.tab);
+        QVERIFY(!bar->isVisible());
+        QCOMPARE(events, (QList<TClientEvent>{TClientEvent::EnterFullScreenMode, TClientEvent::RequestLeaveFullScreen,
+                                              TClientEvent::LeaveFullScreenMode}));
+
+        // It hides by itself and comes back while the pointer touches the top edge.
+        f.client->SetFullScreen(true);
+        QTRY_VERIFY_WITH_TIMEOUT(!bar->isVisible(), TConnectionBar::ShowMilliseconds + 2000);
+        QTest::mouseMove(f.frame, QPoint(200, 0));
+        QVERIFY(bar->isVisible());
+        events.clear();
+        QTest::mouseClick(bar->findChild<QToolButton*>(QStringLiteral("ConnectionBarMinimize")), Qt::LeftButton);
+        QCOMPARE(events, QList<TClientEvent>{TClientEvent::RequestContainerMinimize});
+        QTRY_VERIFY(f.frame->isMinimized());
+        QTest::mouseClick(bar->findChild<QToolButton*>(QStringLiteral("ConnectionBarDisconnect")), Qt::LeftButton);
+        QCOMPARE(f.client->DisconnectCalls, 1);
+
+        // A connection that turns the bar off never shows it.
+        Fixture quiet;
+        quiet.tab.show();
+        (void)quiet.client->SetProperty(TClientProperty::DisplayConnectionBar, false);
+        quiet.client->SetFullScreen(true);
+        QTest::mouseMove(quiet.frame, QPoint(200, 0));
+        QVERIFY(!quiet.frame->findChild<TConnectionBar*>()->isVisible());
+        quiet.client->SetFullScreen(false);
+    }
+
     void backForwardButtonsAndKeysWithoutScancode()
     {
         Fixture f;
@@ -225,10 +303,10 @@ private Q_SLOTS:
         QTest::mouseRelease(f.frame, Qt::BackButton, {}, QPoint(4, 5));
         QTest::mousePress(f.frame, Qt::ForwardButton, {}, QPoint(4, 5));
         const QPoint at = (QPointF(4, 5) * f.frame->devicePixelRatioF()).toPoint();
-        QCOMPARE(f.client->Inputs, (QList<I>{{I::ExtendedMouse, TMouseFlags::XButton1 | TMouseFlags::Down, at.x(), at.y()},
-                                             {I::ExtendedMouse, TMouseFlags::XButton1, at.x(), at.y()},
-                                             {I::ExtendedMouse, TMouseFlags::XButton2 | TMouseFlags::Down, at.x(),
-                                              at.y()}}));
+        QCOMPARE(f.client->Inputs,
+                 (QList<I>{{I::ExtendedMouse, TMouseFlags::XButton1 | TMouseFlags::Down, at.x(), at.y()},
+                           {I::ExtendedMouse, TMouseFlags::XButton1, at.x(), at.y()},
+                           {I::ExtendedMouse, TMouseFlags::XButton2 | TMouseFlags::Down, at.x(), at.y()}}));
 
         // A key the protocol has no scancode for (native code 0) still brings its character; control
         // characters do not.

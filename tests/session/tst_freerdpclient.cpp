@@ -174,9 +174,11 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!attempts.isEmpty(), 10000);
         QCOMPARE(attempts.first(), 1);
         QSignalSpy painted(client.get(), &TMsRdpClient5::frameChanged);
+        QSignalSpy back(client.get(), &TMsRdpClient5::reconnected);
         QVERIFY(server.restartServer());
         // Back on the same client: the picture is drawn again and the session never ended.
         QTRY_VERIFY_WITH_TIMEOUT(!painted.isEmpty(), 20000);
+        QTRY_COMPARE(back.size(), 1);
         QCOMPARE(pixel(*client, {20, 20}), QRgb(0x3366cc));
         QVERIFY(!log.has(TClientEvent::Disconnected));
         client->Disconnect();

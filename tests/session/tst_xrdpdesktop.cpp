@@ -102,8 +102,8 @@ private Q_SLOTS:
         environment.insert(QStringLiteral("DISPLAY"), m_server.sessionDisplay());
         environment.insert(QStringLiteral("XAUTHORITY"), QStringLiteral("/home/%1/.Xauthority").arg(TXrdpServer::User));
         terminal.setProcessEnvironment(environment);
-        terminal.start(QStringLiteral("xterm"), {"-geometry", "80x24+0+0", "-e", "sh", "-c",
-                                                 "stty -echo; head -n 1 > " + typed});
+        terminal.start(QStringLiteral("xterm"),
+                       {"-geometry", "80x24+0+0", "-e", "sh", "-c", "stty -echo; head -n 1 > " + typed});
         QVERIFY(terminal.waitForStarted(5000));
         QTest::qWait(1500);
         // A click into the terminal gives it the keyboard.

@@ -25,6 +25,7 @@ TConnectionSettingsPanel::TConnectionSettingsPanel(const TImageList& images, IPr
     close->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
     close->setAutoRaise(true);
     close->setToolTip(QStringLiteral("Close"));
+    close->setAccessibleName(QStringLiteral("Close connection settings"));
     connect(close, &QToolButton::clicked, this, &TConnectionSettingsPanel::closeRequested);
     auto* header = new QHBoxLayout(m_header);
     header->setContentsMargins(6, 3, 2, 3);

@@ -66,6 +66,7 @@ TFrameServer::TFrameServer(const TImageList& images, IPrompt& prompt, QWidget* p
     , m_screenMode(new QButtonGroup(this))
 {
     setObjectName(QStringLiteral("FrameServer"));
+    m_pages->setAccessibleName(QStringLiteral("Connection settings pages"));
     m_pages->addTab(buildCommonPage(), QStringLiteral("Common"));
     m_pages->addTab(buildDisplayPage(), QStringLiteral("Display"));
     m_pages->addTab(buildResourcesPage(), QStringLiteral("Local Ressources"));
@@ -74,6 +75,7 @@ TFrameServer::TFrameServer(const TImageList& images, IPrompt& prompt, QWidget* p
     MemoRdpFile = new QPlainTextEdit;
     MemoRdpFile->setObjectName(QStringLiteral("MemoRdpFile"));
     MemoRdpFile->setReadOnly(true);
+    MemoRdpFile->setAccessibleName(QStringLiteral("RDP File"));
     MemoRdpFile->setLineWrapMode(QPlainTextEdit::NoWrap);
     MemoRdpFile->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     m_pages->addTab(MemoRdpFile, QStringLiteral("RDP File"));
@@ -168,6 +170,7 @@ QWidget* TFrameServer::buildCommonPage()
     EditPort = new TNumberEdit(kPortMinimum, kPortMaximum);
     EditPort->setObjectName(QStringLiteral("EditPort"));
     EditPort->setToolTip(QStringLiteral("3389"));
+    EditPort->SetAccessibleName(QStringLiteral("Port"));
     EditUsername = lineEdit("EditUsername");
     EditDomain = lineEdit("EditDomain");
     EditAlias = lineEdit("EditAlias");
@@ -207,8 +210,10 @@ QWidget* TFrameServer::buildDisplayPage()
         m_screenMode->addButton(radio);
     EditScreenModeWidth = new TNumberEdit(0, kSizeLimit);
     EditScreenModeWidth->setObjectName(QStringLiteral("EditScreenModeWidth"));
+    EditScreenModeWidth->SetAccessibleName(QStringLiteral("Width"));
     EditScreenModeHeight = new TNumberEdit(0, kSizeLimit);
     EditScreenModeHeight->setObjectName(QStringLiteral("EditScreenModeHeight"));
+    EditScreenModeHeight->SetAccessibleName(QStringLiteral("Height"));
     ComboBoxDesktopSize = new QComboBox;
     ComboBoxDesktopSize->setObjectName(QStringLiteral("ComboBoxDesktopSize"));
     for (const QSize& size : kDesktopSizes)
@@ -282,6 +287,8 @@ QWidget* TFrameServer::buildProgramsPage()
     EditAlternateShell = lineEdit("EditAlternateShell");
     EditShellWorkingDir = lineEdit("EditShellWorkingDir");
     CheckBoxMaximizedShell = checkBox("CheckBoxMaximizedShell", QStringLiteral("Maximized"));
+    EditAlternateShell->setAccessibleName(QStringLiteral("Program filename"));
+    EditShellWorkingDir->setAccessibleName(QStringLiteral("Working Directory"));
     auto withBrowse = [](QLineEdit* edit, const char* name) {
         auto* box = new QWidget;
         auto* row = new QHBoxLayout(box);
@@ -290,6 +297,7 @@ QWidget* TFrameServer::buildProgramsPage()
         auto* browse = new QToolButton;
         browse->setObjectName(QLatin1String(name));
         browse->setText(QStringLiteral("..."));
+        browse->setAccessibleName(QStringLiteral("Browse for ") + edit->accessibleName());
         row->addWidget(browse);
         return std::pair{box, browse};
     };

@@ -91,6 +91,7 @@ TFrameOverview::TFrameOverview(const TImageList& images, QWidget* parent)
     m_topBar->setAutoFillBackground(true);
 
     m_list->setObjectName(QStringLiteral("ListViewOverviewFilter"));
+    m_list->setAccessibleName(QStringLiteral("Servers"));
     m_list->setModel(m_model);
     m_list->setItemDelegate(new TImageListDelegate(images, m_list));
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -9,7 +9,6 @@
 #include "mainwindow/sessions/TOpenFileTarget.h"
 #include "mainwindow/sessions/TSessionCommands.h"
 #include "mainwindow/sessions/TSessionPages.h"
-#include "session/TDesktopResizer.h"
 #include "support/IPrompt.h"
 #include "support/TPath.h"
 
@@ -147,35 +146,10 @@ TQVRDElement* TOpenFileCommand::outsideElement(const QString& path)
 void TOpenFileCommand::connectOrShow(TQVRDElement& element)
 {
     const TElementSession* existing = TSessionPages::ExistingSession(element);
-    if (existing && existing->FrameRDP() && (element.Connected || element.Connecting)) {
+    if (existing && existing->FrameRDP() && (element.Connected || element.Connecting))
         m_sessions.ShowTab(element);
-        return;
-    }
-    if (!element.TabSheet) {
-        TElementSession& session = m_sessions.SessionOf(element);
-        session.ReportClientMissing = true;
-        if (!m_sessions.EnsureTab(element, true))
-            return;
-    } else if (!existing || !existing->FrameRDP()) {
-        return;
-    }
-    m_sessions.ShowTab(element);
-    m_sessions.AddTrayEntry(element);
-    const TOptions& options = m_services.Core.Options;
-    QString caption = TServerTreeModel::MakeCaption(options.PanelCaption, element, true);
-    if (element.RdpFile().ConnectToConsole != 0)
-        caption += QStringLiteral(" (Console)");
-    m_sessions.SetTabCaption(element, caption);
-
-    TElementSession& session = *TSessionPages::ExistingSession(element);
-    if (element.RdpFile().AutoExpand != 0) {
-        // As for the tree's connections: the tab's size in device pixels, with the protocol's limits.
-        QWidget* tab = session.TabSheet();
-        const QSize size = TDesktopResizer::LayoutFor(tab->size(), tab->devicePixelRatioF(), 0).Size;
-        element.RdpFile().DesktopWidth = size.width();
-        element.RdpFile().DesktopHeight = size.height();
-    }
-    session.ConnectSession();
+    else
+        m_commands.StartSession(element, QString(), false);
 }
 
 void TOpenFileCommand::addToCatalogue(int number, const QString& source)

@@ -12,9 +12,14 @@
 #include "session/TFrameRDP.h"
 #include "session/TMsRdpClient5.h"
 #include "support/IPrompt.h"
+#include "support/TAtomicFile.h"
 
 #include <QAction>
+#include <QBuffer>
+#include <QDateTime>
+#include <QDir>
 #include <QProcess>
+#include <QStandardPaths>
 
 TSessionCommands::TSessionCommands(const TGuiServices& services, TSessionPages& sessions, TServerSearch& search,
                                    TFrameOverview& overview, TLogView& log, QObject* parent)
@@ -32,6 +37,7 @@ TSessionCommands::TSessionCommands(const TGuiServices& services, TSessionPages& 
         {a.acServerRunGroup, &TSessionCommands::acServerRunGroupExecute},
         {a.acFullscreen, &TSessionCommands::acFullscreenExecute},
         {a.acAjustClientArea, &TSessionCommands::acAjustClientAreaExecute},
+        {a.acSessionScreenshot, &TSessionCommands::acSessionScreenshotExecute},
     };
     for (const auto& [action, handler] : commands)
         connect(action, &QAction::triggered, this, handler);
@@ -80,43 +86,48 @@ void TSessionCommands::acServerConnectExecute()
         trace("acServerConnectExecute 0001");
         return;
     }
+    const QModelIndex folder = m_services.Selection.CurrentNode().parent();
+    StartSession(*e, folder.isValid() ? m_services.Core.Tree.GetNodePath(folder) : QString(),
+                 m_services.Core.Options.AllowMSTSC);
+}
+
+void TSessionCommands::StartSession(TQVRDElement& element, const QString& folderPath, bool allowExternal)
+{
     const TOptions& options = m_services.Core.Options;
-    if (!e->TabSheet) {
+    if (!element.TabSheet) {
         trace("acServerConnectExecute 0002");
-        TElementSession& session = m_sessions.SessionOf(*e);
-        session.ReportClientMissing = !options.AllowMSTSC;
-        const bool fallBack = options.AllowMSTSC;
-        if (!m_sessions.EnsureTab(*e, fallBack)) {
+        TElementSession& session = m_sessions.SessionOf(element);
+        session.ReportClientMissing = !allowExternal;
+        if (!m_sessions.EnsureTab(element, allowExternal)) {
             trace("acServerConnectExecute 0003");
-            if (fallBack && session.ClientMissing)
-                openExternally(*e);
+            if (allowExternal && session.ClientMissing)
+                openExternally(element);
             return;
         }
-    } else if (!TSessionPages::ExistingSession(*e)->FrameRDP()) {
+    } else if (!TSessionPages::ExistingSession(element)->FrameRDP()) {
         // A tab kept from an attempt without a client has nothing to show and nothing to connect.
         return;
     } else {
         trace("acServerConnectExecute 0004");
     }
-    m_sessions.ShowTab(*e);
+    m_sessions.ShowTab(element);
     trace("acServerConnectExecute 0005");
-    m_sessions.AddTrayEntry(*e);
+    m_sessions.AddTrayEntry(element);
 
-    QString caption = TServerTreeModel::MakeCaption(options.PanelCaption, *e, true);
-    const QModelIndex folder = m_services.Selection.CurrentNode().parent();
-    if (options.Foldername && folder.isValid())
-        caption = m_services.Core.Tree.GetNodePath(folder) + u'/' + caption;
-    if (e->RdpFile().ConnectToConsole != 0)
+    QString caption = TServerTreeModel::MakeCaption(options.PanelCaption, element, true);
+    if (options.Foldername && !folderPath.isEmpty())
+        caption = folderPath + u'/' + caption;
+    if (element.RdpFile().ConnectToConsole != 0)
         caption += QStringLiteral(" (Console)");
-    m_sessions.SetTabCaption(*e, caption);
+    m_sessions.SetTabCaption(element, caption);
 
-    TElementSession& session = *TSessionPages::ExistingSession(*e);
-    if (e->RdpFile().AutoExpand != 0) {
+    TElementSession& session = *TSessionPages::ExistingSession(element);
+    if (element.RdpFile().AutoExpand != 0) {
         // The remote desktop takes the tab's size in device pixels, with the protocol's limits.
         QWidget* tab = session.TabSheet();
         const QSize size = TDesktopResizer::LayoutFor(tab->size(), tab->devicePixelRatioF(), 0).Size;
-        e->RdpFile().DesktopWidth = size.width();
-        e->RdpFile().DesktopHeight = size.height();
+        element.RdpFile().DesktopWidth = size.width();
+        element.RdpFile().DesktopHeight = size.height();
     }
     session.ConnectSession();
     trace("acServerConnectExecute END");
@@ -212,6 +223,30 @@ void TSessionCommands::acAjustClientAreaExecute()
     const int h = frame->height() - record.DesktopHeight;
     const int w = frame->contentsRect().width() - record.DesktopWidth;
     window->resize(window->width() - w + 10, window->height() - h + 35);
+}
+
+void TSessionCommands::acSessionScreenshotExecute()
+{
+    const TQVRDElement* e = m_services.Selection.GetSelectedElement();
+    const TElementSession* session = e ? TSessionPages::ExistingSession(*e) : nullptr;
+    TMsRdpClient5* client = session ? session->Client() : nullptr;
+    if (!client || client->FrameSize().isEmpty())
+        return;
+    // The picture of the moment the user asked, not of the moment the dialog closes.
+    QImage picture;
+    client->withFrame([&picture](const QImage& frame) { picture = frame.copy(); });
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh.mm.ss"));
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    const QString proposed = QDir(folder).filePath(e->Name() + u' ' + stamp + QStringLiteral(".png"));
+    const QString path = m_services.Prompt.ChooseSaveFile(QStringLiteral("Save Screenshot"), proposed);
+    if (path.isEmpty())
+        return;
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    if (const TStatus saved = TAtomicFile::write(path, png); !saved)
+        m_services.Prompt.ShowMessage(saved.error(), IPrompt::Kind::Error);
 }
 
 void TSessionCommands::acFullscreenExecute()

@@ -26,12 +26,18 @@ public:
     void SelectAndConnectOrShow(const TQVRDElement* element);
 
     void acServerConnectExecute();
+    /// Opens or reuses the element's session tab, captions it (after `folderPath` when the options show folder
+    /// names) and starts connecting. Without a client, `allowExternal` hands the connection to the external
+    /// client instead of reporting the missing one.
+    void StartSession(TQVRDElement& element, const QString& folderPath, bool allowExternal);
     void acServerConnectNewWindowExecute();
     void acServerConnectToggleExecute();
     void acServerDisconnectExecute();
     void acServerRunGroupExecute();
     void acFullscreenExecute();
     void acAjustClientAreaExecute();
+    /// Saves the selected session's picture, at the remote desktop's own size, as a PNG file.
+    void acSessionScreenshotExecute();
 
     /// The external client; a test may put another program here.
     QString ExternalClient = QStringLiteral("xfreerdp");

@@ -1,14 +1,17 @@
 #include "mainwindow/sessions/TSessionPages.h"
 
 #include "core/TAppCore.h"
+#include "mainwindow/TMainActions.h"
 #include "mainwindow/TServerSelection.h"
 #include "mainwindow/widgets/TImageList.h"
 #include "mainwindow/widgets/TTrayIcon.h"
 #include "session/TFrameRDP.h"
 #include "session/TFreeRDPClient.h"
+#include "session/TLocalClipboard.h"
 #include "session/TSessionPromptDialogs.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QMouseEvent>
 #include <QStandardPaths>
 #include <QStyle>
@@ -28,13 +31,18 @@ TSessionPages::TSessionPages(const TGuiServices& services, QTabWidget& pages, TT
         m_prompts = std::make_unique<TSessionPromptDialogs>(pages.window());
         // Certificates the user trusts are remembered in the program's own configuration folder.
         const QString configDir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+        m_clipboard = std::make_unique<TQtClipboard>();
         m_factory = [this, configDir](QObject* owner) -> TMsRdpClient5* {
-            return new TFreeRDPClient(m_prompts.get(), configDir, owner);
+            auto* client = new TFreeRDPClient(m_prompts.get(), configDir, owner);
+            client->SetClipboard(m_clipboard.get());
+            return client;
         };
     }
     connect(&pages, &QTabWidget::currentChanged, this, &TSessionPages::tabShown);
     connect(&tray, &TTrayIcon::sessionChosen, this, &TSessionPages::TrayMenuItemClick);
     pages.tabBar()->installEventFilter(this);
+    connect(services.Actions.acNextSession, &QAction::triggered, this, [this] { showNeighbour(1); });
+    connect(services.Actions.acPreviousSession, &QAction::triggered, this, [this] { showNeighbour(-1); });
 }
 
 TSessionPages::~TSessionPages() = default;
@@ -81,6 +89,16 @@ bool TSessionPages::EnsureTab(TQVRDElement& element, bool dropWithoutClient)
         return false;
     }
     const int index = m_pages.addTab(tab, m_services.Images.Icon(0), element.Name());
+    TFrameRDP* frame = session.FrameRDP();
+    frame->setAccessibleName(QStringLiteral("Remote desktop ") + element.Name());
+    frame->ReleaseKey = [this] {
+        const QKeySequence key =
+            QKeySequence::fromString(m_services.Core.Options.ReleaseKey, QKeySequence::PortableText);
+        return key.isEmpty() ? QKeyCombination() : key[0];
+    };
+    connect(frame, &TFrameRDP::focusReleased, this, &TSessionPages::takeFocusBack);
+    // Tab from the tab headers goes into the session shown below them.
+    QWidget::setTabOrder(m_pages.tabBar(), frame);
     // Beyond the fixed pages every tab can be closed, which ends its session.
     auto* close = new QToolButton;
     close->setObjectName(QStringLiteral("SessionTabClose"));
@@ -129,6 +147,25 @@ void TSessionPages::AddTrayEntry(const TQVRDElement& element)
 void TSessionPages::RemoveTrayEntry(const TQVRDElement& element)
 {
     m_tray.RemoveSession(m_trayEntries.take(element.Number()));
+}
+
+void TSessionPages::showNeighbour(int step)
+{
+    const int count = m_pages.count();
+    for (int i = 1; i < count; ++i) {
+        const int index = ((m_pages.currentIndex() + step * i) % count + count) % count;
+        if (m_pages.isTabVisible(index)) {
+            m_pages.setCurrentIndex(index);
+            return;
+        }
+    }
+}
+
+void TSessionPages::takeFocusBack()
+{
+    // A session that was on a screen of its own is back in its tab by now.
+    m_pages.window()->activateWindow();
+    m_pages.tabBar()->setFocus(Qt::ShortcutFocusReason);
 }
 
 TQVRDElement* TSessionPages::elementOfTab(int index) const

@@ -11,6 +11,7 @@
 #include <memory>
 
 class QAction;
+class TQtClipboard;
 class TSessionPromptDialogs;
 class QTabWidget;
 class TTrayIcon;
@@ -55,6 +56,10 @@ protected:
 
 private:
     void tabShown(int index);
+    /// Shows the next visible page after the current one (`step` 1) or before it (-1), round the end.
+    void showNeighbour(int step);
+    /// The keyboard leaves a session for its tab header.
+    void takeFocusBack();
     void TrayMenuItemClick(QAction* entry);
     TQVRDElement* elementOfTab(int index) const;
 
@@ -62,6 +67,8 @@ private:
     QTabWidget& m_pages;
     TTrayIcon& m_tray;
     std::unique_ptr<TSessionPromptDialogs> m_prompts;
+    /// The desktop's clipboard, shared by every session.
+    std::unique_ptr<TQtClipboard> m_clipboard;
     TClientFactory m_factory;
     QHash<int, QAction*> m_trayEntries;
 };

@@ -44,6 +44,11 @@ QString TMessagePrompt::ChooseFile(const QString& start)
     return QFileDialog::getOpenFileName(m_parent, QString(), start);
 }
 
+QString TMessagePrompt::ChooseSaveFile(const QString& caption, const QString& start)
+{
+    return QFileDialog::getSaveFileName(m_parent, caption, start);
+}
+
 QString TMessagePrompt::ChooseDirectory(const QString& caption, const QString& start)
 {
     return QFileDialog::getExistingDirectory(m_parent, caption, start);

@@ -16,6 +16,7 @@ public:
     void ShowMessage(const QString& text, Kind kind, const QString& caption = {}) override;
     bool Confirm(const QString& caption, const QString& text, Kind kind = Kind::Question) override;
     QString ChooseFile(const QString& start) override;
+    QString ChooseSaveFile(const QString& caption, const QString& start) override;
     QString ChooseDirectory(const QString& caption, const QString& start) override;
     QString AskText(const QString& caption, const QString& label, const QString& value) override;
 

@@ -56,6 +56,12 @@ TNumberEdit::TNumberEdit(int minimum, int maximum, QWidget* parent)
     });
 }
 
+void TNumberEdit::SetAccessibleName(const QString& name)
+{
+    setAccessibleName(name);
+    m_field->setAccessibleName(name);
+}
+
 void TNumberEdit::SetValue(std::optional<int> value)
 {
     m_setting = true;

@@ -19,6 +19,8 @@ public:
     /// Shows the value as it is, even outside the range, and marks the field as not edited; no value empties
     /// the field.
     void SetValue(std::optional<int> value);
+    /// Names the control for screen readers; the field inside, which takes the keyboard, carries the name.
+    void SetAccessibleName(const QString& name);
     /// The value shown; an empty field reads as the minimum.
     int Value() const;
     /// The value shown, or none for an empty field: for its owner that means "not set" or "unchanged".

@@ -3,10 +3,12 @@
 #include <QAction>
 #include <QEvent>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -97,6 +99,20 @@ int TRibbon::AddTab(const QString& caption)
     });
     m_headerLayout->insertWidget(m_headers.size(), header);
     m_headers.append(header);
+    for (const QChar c : caption) {
+        if (!c.isLetterOrNumber() || m_headerKeys.contains(c.toLower()))
+            continue;
+        m_headerKeys.append(c.toLower());
+        const QKeySequence key(QStringLiteral("Alt+") + c.toUpper());
+        header->setToolTip(caption + QStringLiteral(" (") + key.toString(QKeySequence::NativeText) + u')');
+        header->installEventFilter(this);
+        auto* shortcut = new QShortcut(key, header);
+        connect(shortcut, &QShortcut::activated, header, [header] {
+            header->setFocus(Qt::ShortcutFocusReason);
+            header->click();
+        });
+        break;
+    }
     if (tab == 0)
         SetActiveTab(0);
     return tab;
@@ -222,6 +238,18 @@ void TRibbon::showGroupsPopup()
     const QPoint below = m_headerBar->mapToGlobal(QPoint(0, m_headerBar->height()));
     m_groupsPopup->setGeometry(mapToGlobal(QPoint(0, 0)).x(), below.y(), width(), m_pages->sizeHint().height() + 2);
     m_groupsPopup->show();
+    // The popup has the keyboard: its first command is where the keys start.
+    if (QToolButton* first = firstButton())
+        first->setFocus(Qt::PopupFocusReason);
+}
+
+QToolButton* TRibbon::firstButton() const
+{
+    for (QToolButton* button : m_pages->currentWidget()->findChildren<QToolButton*>()) {
+        if (button->isVisible() && button->isEnabled())
+            return button;
+    }
+    return nullptr;
 }
 
 void TRibbon::endGroupsPopup()
@@ -238,6 +266,16 @@ bool TRibbon::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_groupsPopup) {
         if (event->type() == QEvent::Hide)
             QMetaObject::invokeMethod(this, &TRibbon::endGroupsPopup, Qt::QueuedConnection);
+    }
+    // Tab from a tab header goes on to that tab's commands, whatever order the buttons were made in.
+    if (event->type() == QEvent::KeyPress && m_headers.contains(qobject_cast<QToolButton*>(watched))) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Tab && key->modifiers() == Qt::NoModifier) {
+            if (QToolButton* first = firstButton()) {
+                first->setFocus(Qt::TabFocusReason);
+                return true;
+            }
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

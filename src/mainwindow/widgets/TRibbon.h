@@ -25,7 +25,9 @@ public:
 
     explicit TRibbon(QWidget* parent = nullptr);
 
-    /// Adds a tab; its groups are made with `AddGroup`.
+    /// Adds a tab; its groups are made with `AddGroup`. Alt and the first letter of its caption that no tab
+    /// before took bring the tab to the front and the keyboard to its header, from where Tab goes on to its
+    /// buttons.
     int AddTab(const QString& caption);
     TRibbonGroup* AddGroup(int tab, const QString& caption);
     void SetActiveTab(int tab);
@@ -72,6 +74,8 @@ private:
     void showGroupsPopup();
     void buildRecentActions();
     void endGroupsPopup();
+    /// The first button of the active tab that can be used now; none while the groups are out of sight.
+    QToolButton* firstButton() const;
 
     QToolButton* m_applicationButton;
     QMenu* m_applicationMenu;
@@ -83,6 +87,8 @@ private:
     QWidget* m_headerBar;
     QHBoxLayout* m_headerLayout;
     QList<QToolButton*> m_headers;
+    /// The letters the tab headers answer to with Alt, lower case.
+    QString m_headerKeys;
     QStackedWidget* m_pages;
     QFrame* m_groupsPopup = nullptr;
     QString m_scheme;

@@ -207,6 +207,7 @@ QWidget* TFormImport::buildCsvFieldPage()
     layout->addWidget(new QLabel(QStringLiteral("Map your fieldvalues")));
     auto* grid = new QTableWidget(TImportEntry::ColumnCount, 2);
     grid->setObjectName(QStringLiteral("sgrFieldMap"));
+    grid->setAccessibleName(QStringLiteral("Field map"));
     layout->addWidget(grid, 1);
     return page;
 }

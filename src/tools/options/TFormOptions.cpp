@@ -13,6 +13,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeySequenceEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -256,6 +257,34 @@ QWidget* TFormOptions::buildExtrasPage()
     share->addWidget(hint);
     share->addLayout(shareRow);
     layout->addWidget(shareGroup);
+
+    auto* keyGroup = new QGroupBox(QStringLiteral("Keyboard in a session"));
+    auto* keyRow = new QHBoxLayout(keyGroup);
+    auto* keyLabel = new QLabel(QStringLiteral("&Release key:"));
+    m_releaseKey = new QKeySequenceEdit;
+    m_releaseKey->setObjectName(QStringLiteral("edtReleaseKey"));
+    m_releaseKey->setAccessibleName(QStringLiteral("Release key"));
+    // The field inside takes the keyboard, so a screen reader meets it rather than the control around it.
+    if (auto* field = m_releaseKey->findChild<QLineEdit*>())
+        field->setAccessibleName(m_releaseKey->accessibleName());
+    m_releaseKey->setToolTip(QStringLiteral("Takes the keyboard from a session back to the window; the server never "
+                                            "sees this key"));
+    m_releaseKey->setClearButtonEnabled(true);
+    keyLabel->setBuddy(m_releaseKey);
+    // Only the first key of a recorded sequence counts: the field shows it alone.
+    connect(m_releaseKey, &QKeySequenceEdit::editingFinished, this, [this] {
+        const QKeySequence recorded = m_releaseKey->keySequence();
+        if (recorded.count() > 1)
+            m_releaseKey->setKeySequence(QKeySequence(recorded[0]));
+    });
+    QToolButton* standard =
+        iconButton("btnDefaultReleaseKey", QStringLiteral("Default release key"), QStyle::SP_DialogResetButton, this);
+    connect(standard, &QToolButton::clicked, this,
+            [this] { m_releaseKey->setKeySequence(QKeySequence::fromString(TOptions().ReleaseKey)); });
+    keyRow->addWidget(keyLabel);
+    keyRow->addWidget(m_releaseKey, 1);
+    keyRow->addWidget(standard);
+    layout->addWidget(keyGroup);
     return page;
 }
 
@@ -305,6 +334,7 @@ void TFormOptions::LoadOptions(const TOptions& options, TLogEventTable& logEvent
     for (const auto& [edit, field] : std::as_const(m_texts))
         edit->setText(options.*field);
     m_sharedFolder->setText(options.SharedFolder);
+    m_releaseKey->setKeySequence(QKeySequence::fromString(options.ReleaseKey, QKeySequence::PortableText));
     m_tasks->SetTasks(options.ServerTasks, options.ServerTaskStringGridColWidth1,
                       options.ServerTaskStringGridColWidth2);
 
@@ -326,6 +356,8 @@ void TFormOptions::SaveOptions(TOptions& options) const
     for (const auto& [edit, field] : m_texts)
         options.*field = edit->text();
     options.SharedFolder = m_sharedFolder->text();
+    const QKeySequence release = m_releaseKey->keySequence();
+    options.ReleaseKey = release.isEmpty() ? QString() : QKeySequence(release[0]).toString(QKeySequence::PortableText);
     options.ServerTasks = m_tasks->Tasks();
     options.ServerTaskStringGridColWidth1 = m_tasks->columnWidth(0);
     options.ServerTaskStringGridColWidth2 = m_tasks->columnWidth(1);

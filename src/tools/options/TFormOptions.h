@@ -8,6 +8,7 @@
 
 class IPrompt;
 class QCheckBox;
+class QKeySequenceEdit;
 class QLineEdit;
 class QListWidget;
 class QMenu;
@@ -17,7 +18,8 @@ class TLogEventTable;
 class TServerTaskGrid;
 
 /// The options dialog: pages "Common" (connection root folder, auto filter, caption templates), "Extras" (server
-/// tasks, switches, the folder drive redirection shares) and "LOG" (which session events are logged).
+/// tasks, switches, the folder drive redirection shares, the key that takes the keyboard back from a session) and
+/// "LOG" (which session events are logged).
 ///
 /// It edits copies: `LoadOptions` puts the live options into the controls, `SaveOptions` takes them back,
 /// and what the user did in between stays in the controls only. The ticks of the log events are the
@@ -63,6 +65,7 @@ private:
     QStackedWidget* m_pages;
     QLineEdit* m_rootFolder;
     QLineEdit* m_sharedFolder;
+    QKeySequenceEdit* m_releaseKey;
     TServerTaskGrid* m_tasks;
     QListWidget* m_logEvents;
     QMenu* m_placeholders;
