@@ -56,6 +56,7 @@ template <typename... Ts> struct TOverloaded : Ts...
 {
     using Ts::operator()...;
 };
+template <typename... Ts> TOverloaded(Ts...) -> TOverloaded<Ts...>;
 
 template <typename Record, size_t N>
 Record readRows(const TIniFile& store, const QString& section, const TKeyRow<Record> (&rows)[N])

@@ -33,7 +33,7 @@ TConnectionBar::TConnectionBar(TMsRdpClient5* client, QWidget* frame)
         if (!m_client)
             return;
         m_client->RequestContainerMinimize();
-        parentWidget()->showMinimized();
+        window()->showMinimized();
     });
     button("ConnectionBarRestore", QStringLiteral("Restore"), [this] {
         if (m_client)
@@ -45,7 +45,13 @@ TConnectionBar::TConnectionBar(TMsRdpClient5* client, QWidget* frame)
     });
     m_hide.setSingleShot(true);
     m_hide.setInterval(ShowMilliseconds);
-    connect(&m_hide, &QTimer::timeout, this, &QWidget::hide);
+    // Never from under the pointer: the user is about to click it.
+    connect(&m_hide, &QTimer::timeout, this, [this] {
+        if (underMouse())
+            m_hide.start();
+        else
+            hide();
+    });
     hide();
 }
 

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
+#include <QVBoxLayout>
 
 TFrameRDP::TFrameRDP(TMsRdpClient5* client, QWidget* parent)
     : QWidget(parent)
@@ -66,7 +67,15 @@ TFrameRDP::TFrameRDP(TMsRdpClient5* client, QWidget* parent)
     });
 }
 
-TFrameRDP::~TFrameRDP() = default;
+TFrameRDP::~TFrameRDP()
+{
+    // Ended while full screen: the window it is shown in goes, but not with the frame inside.
+    if (m_fullScreenWindow) {
+        if (parentWidget() == m_fullScreenWindow)
+            setParent(nullptr);
+        delete m_fullScreenWindow;
+    }
+}
 
 bool TFrameRDP::smartSizing() const
 {
@@ -399,38 +408,50 @@ void TFrameRDP::moveFullScreen(bool on)
     if (on == m_fullScreen)
         return;
     m_fullScreen = on;
+    // The frame moves into a window of its own and back, but never becomes a window itself: a widget that
+    // once was one keeps a native window, which after its return to the tab took neither pictures nor input.
     if (on) {
         m_container = parentWidget();
         // Full screen on the monitor that shows the window the session came from.
         QScreen* screen = m_container ? m_container->screen() : nullptr;
         if (m_container && m_container->layout())
             m_container->layout()->removeWidget(this);
-        setParent(nullptr);
-        setWindowFlag(Qt::Window);
-        if (screen) {
-            setScreen(screen);
-            setGeometry(screen->geometry());
+        if (!m_fullScreenWindow) {
+            m_fullScreenWindow = new QWidget(nullptr, Qt::Window);
+            m_fullScreenWindow->setObjectName(QStringLiteral("FullScreenSession"));
+            (new QVBoxLayout(m_fullScreenWindow))->setContentsMargins(0, 0, 0, 0);
+            m_fullScreenWindow->installEventFilter(this);
         }
-        showFullScreen();
-        m_connectionBar->FullScreenChanged(true, m_container ? m_container->windowTitle() : QString());
+        const QString name = m_container ? m_container->windowTitle() : QString();
+        m_fullScreenWindow->setWindowTitle(name);
+        m_fullScreenWindow->layout()->addWidget(this);
+        if (screen) {
+            m_fullScreenWindow->setScreen(screen);
+            m_fullScreenWindow->setGeometry(screen->geometry());
+        }
+        m_fullScreenWindow->showFullScreen();
+        show();
+        m_connectionBar->FullScreenChanged(true, name);
     } else {
         m_connectionBar->FullScreenChanged(false, QString());
-        setWindowFlag(Qt::Window, false);
         setParent(m_container);
         if (m_container && m_container->layout())
             m_container->layout()->addWidget(this);
         show();
+        if (m_fullScreenWindow)
+            m_fullScreenWindow->hide();
     }
+    activateWindow();
     setFocus(Qt::OtherFocusReason);
 }
 
-void TFrameRDP::closeEvent(QCloseEvent* event)
+bool TFrameRDP::eventFilter(QObject* watched, QEvent* event)
 {
     // The window manager's close of the full-screen window brings the session back to its tab.
-    if (m_fullScreen) {
+    if (watched == m_fullScreenWindow && event->type() == QEvent::Close && m_fullScreen) {
         event->ignore();
         SetFullScreen(false);
-        return;
+        return true;
     }
-    QWidget::closeEvent(event);
+    return QWidget::eventFilter(watched, event);
 }

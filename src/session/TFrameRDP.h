@@ -55,7 +55,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     bool focusNextPrevChild(bool next) override;
@@ -84,6 +84,8 @@ private:
     int m_releasedKey = 0;
     bool m_fullScreen = false;
     QPointer<QWidget> m_container;
+    /// The window a full-screen session is shown in; made at the first full screen.
+    QPointer<QWidget> m_fullScreenWindow;
     QScrollBar* m_horizontal;
     QScrollBar* m_vertical;
     TConnectionBar* m_connectionBar;

@@ -28,7 +28,7 @@ QStringList entries(const QString& root)
 }
 
 /// Bytes no text reader would produce by itself: a UTF-16 file with a BOM, CR LF and a non-ASCII letter.
-const QByteArray kUtf16Bytes = QByteArray("\xFF\xFE", 2) + QByteArray("f\0u\0l\0l\0 \0a\0:\0s\0\xFC\0\r\0\n\0", 24);
+const QByteArray kUtf16Bytes = QByteArray("\xFF\xFE", 2) + QByteArray("f\0u\0l\0l\0 \0a\0:\0s\0\xFC\0\r\0\n\0", 22);
 } // namespace
 
 /// The disk side of the server and folder commands: which path, what is refused, and that nothing is ever

@@ -165,7 +165,7 @@ private Q_SLOTS:
         QTRY_VERIFY(frame->hasFocus());
 
         clientOf(f, "a")->SetFullScreen(true);
-        QTRY_VERIFY(frame->isFullScreen());
+        QTRY_VERIFY(frame->IsFullScreen() && frame->window()->isFullScreen());
         frame->activateWindow();
         frame->setFocus();
         QTest::keyClick(frame, Qt::Key_Home, Qt::ControlModifier | Qt::AltModifier);

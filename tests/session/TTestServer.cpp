@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 void TTestServer::stopProcess(QProcess& process)
@@ -28,6 +29,11 @@ TTestServer::~TTestServer()
 {
     stopProcess(m_server);
     stopProcess(m_xvfb);
+}
+
+void TTestServer::EndWithTest(QProcess& process)
+{
+    process.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
 }
 
 int TTestServer::freePort()
@@ -58,7 +64,10 @@ QString TTestServer::startDisplay(QProcess& xvfb, const QString& size)
         return {};
     fcntl(fds[0], F_SETFD, FD_CLOEXEC);
     xvfb.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    xvfb.setChildProcessModifier([fd = fds[1]] { fcntl(fd, F_SETFD, 0); });
+    xvfb.setChildProcessModifier([fd = fds[1]] {
+        fcntl(fd, F_SETFD, 0);
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+    });
     xvfb.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QString::number(fds[1]),
                                         QStringLiteral("-noreset"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
                                         QStringLiteral("-screen"), QStringLiteral("0"), size});
@@ -118,6 +127,7 @@ bool TTestServer::restartServer()
     m_server.setProcessEnvironment(env);
     m_server.setStandardOutputFile(m_dir.filePath(QStringLiteral("shadow.log")), QIODevice::Append);
     m_server.setStandardErrorFile(m_dir.filePath(QStringLiteral("shadow.log")), QIODevice::Append);
+    EndWithTest(m_server);
     m_server.start(QStringLiteral("freerdp-shadow-cli"), QStringList(m_arguments)
                                                              << QStringLiteral("/port:%1").arg(m_port));
     if (m_server.waitForStarted(5000) && waitForPort(m_port, 5000) && m_server.state() == QProcess::Running)
@@ -140,6 +150,7 @@ std::unique_ptr<QProcess> TTestServer::runOnDisplay(const QString& program, cons
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), m_display);
     process->setProcessEnvironment(env);
+    EndWithTest(*process);
     process->start(program, arguments);
     process->waitForStarted(5000);
     return process;

@@ -42,6 +42,9 @@ public:
     static QString startDisplay(QProcess& xvfb, const QString& size = QStringLiteral("1024x768x24"));
     /// Ends a process politely, then for good.
     static void stopProcess(QProcess& process);
+    /// The process ends with the test even when the test dies: a server left running would hold the test
+    /// runner's output open until its time-out.
+    static void EndWithTest(QProcess& process);
     /// A TCP port on 127.0.0.1 that nothing listens on right now.
     static int freePort();
     static bool waitForPort(int port, int milliseconds);

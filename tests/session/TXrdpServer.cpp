@@ -93,6 +93,8 @@ bool TXrdpServer::start()
 
     m_sesman.setStandardOutputFile(m_dir.filePath(QStringLiteral("sesman.log")));
     m_sesman.setStandardErrorFile(m_dir.filePath(QStringLiteral("sesman.err")));
+    TTestServer::EndWithTest(m_sesman);
+    TTestServer::EndWithTest(m_xrdp);
     m_sesman.start(QStringLiteral("xrdp-sesman"), {QStringLiteral("-n")});
     m_xrdp.setStandardOutputFile(m_dir.filePath(QStringLiteral("xrdp.log")));
     m_xrdp.setStandardErrorFile(m_dir.filePath(QStringLiteral("xrdp.err")));

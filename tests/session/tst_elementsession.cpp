@@ -322,7 +322,8 @@ private Q_SLOTS:
         f.tab->show();
         TFrameRDP* frame = f.session->FrameRDP();
         frame->SetFullScreen(true);
-        QVERIFY(frame->isWindow());
+        QVERIFY(frame->window() != f.tab->window());
+        QVERIFY(frame->window()->isFullScreen());
         QVERIFY(f.client->FullScreen());
         // Ctrl+Alt+Enter leaves full screen and does not reach the session.
         f.client->Inputs.clear();
@@ -354,16 +355,18 @@ private Q_SLOTS:
         } else {
             f.client->SetFullScreen(true);
         }
-        QVERIFY(frame->isWindow());
+        QVERIFY(frame->window() != f.tab->window() && frame->window()->isFullScreen());
         QVERIFY(frame->IsFullScreen());
         if (way == "window closed")
-            QVERIFY(!frame->close());
+            QVERIFY(!frame->window()->close());
         else
             f.client->Emit(TClientEvent::Disconnected, 3);
         QVERIFY(!frame->IsFullScreen());
         QVERIFY(!f.client->FullScreen());
         QCOMPARE(frame->parentWidget(), f.tab);
         QVERIFY(!frame->isHidden());
+        // Never a window of its own, so never a native window that would stop showing the session.
+        QVERIFY(!frame->testAttribute(Qt::WA_NativeWindow) && !frame->internalWinId());
     }
 
     void smartSizingScalesThePointer()

@@ -242,7 +242,8 @@ private Q_SLOTS:
         f.client->Emit(TClientEvent::AutoReconnecting, 2308, 5);
         auto* giveUp = overlay->findChild<QPushButton*>(QStringLiteral("GiveUp"));
         QVERIFY(giveUp && giveUp->isVisible());
-        QTest::mouseClick(giveUp, Qt::LeftButton);
+        // Through the window, as the pointer reaches it: the frame under the overlay must not take the click.
+        QTest::mouseClick(f.tab.windowHandle(), Qt::LeftButton, {}, giveUp->mapTo(&f.tab, giveUp->rect().center()));
         QCOMPARE(f.client->DisconnectCalls, 1);
         QVERIFY(!overlay->isVisible());
     }
@@ -279,7 +280,7 @@ private Q_SLOTS:
         events.clear();
         QTest::mouseClick(bar->findChild<QToolButton*>(QStringLiteral("ConnectionBarMinimize")), Qt::LeftButton);
         QCOMPARE(events, QList<TClientEvent>{TClientEvent::RequestContainerMinimize});
-        QTRY_VERIFY(f.frame->isMinimized());
+        QTRY_VERIFY(f.frame->window()->isMinimized());
         QTest::mouseClick(bar->findChild<QToolButton*>(QStringLiteral("ConnectionBarDisconnect")), Qt::LeftButton);
         QCOMPARE(f.client->DisconnectCalls, 1);
 

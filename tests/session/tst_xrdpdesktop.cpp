@@ -62,7 +62,7 @@ private Q_SLOTS:
         (void)client->SetProperty(TClientProperty::DesktopHeight, 600);
         bool connected = false;
         QList<QSize> sizeEvents;
-        connect(client, &TMsRdpClient5::eventRaised, this, [&](TClientEvent e, int value, int extra) {
+        connect(client, &TMsRdpClient5::eventRaised, client, [&](TClientEvent e, int value, int extra) {
             connected |= e == TClientEvent::Connected;
             if (e == TClientEvent::RemoteDesktopSizeChange)
                 sizeEvents.append(QSize(value, extra));

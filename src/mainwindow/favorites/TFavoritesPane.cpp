@@ -20,6 +20,7 @@ TFavoritesPane::TFavoritesPane(const TGuiServices& services, TQuickListView& vie
     : QObject(parent)
     , m_services(services)
     , m_view(view)
+    , m_viewport(view.viewport())
     , m_status(status)
 {
     view.setModel(&services.Core.Favorites);
@@ -114,7 +115,7 @@ bool TFavoritesPane::acceptsDrag(const QEvent* event) const
 
 bool TFavoritesPane::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != m_view.viewport())
+    if (watched != m_viewport)
         return QObject::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::DragEnter:

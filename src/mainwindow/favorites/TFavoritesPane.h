@@ -39,6 +39,8 @@ private:
 
     TGuiServices m_services;
     TQuickListView& m_view;
+    /// Compared with what the filter hears of; the view may be half destroyed by then, so it is not asked.
+    const QObject* m_viewport;
     TStatusUpdater& m_status;
     TQuickListReactions* m_reactions;
 };

@@ -197,7 +197,7 @@ void TRibbon::buildRecentActions()
         // No accelerator characters: the entry shows the connection's name as it is.
         QAction* entry = m_applicationMenu->addAction(QString(text).replace(u'&', QStringLiteral("&&")));
         entry->setToolTip(path);
-        connect(entry, &QAction::triggered, this, [this, path] { Q_EMIT recentChosen(path); });
+        connect(entry, &QAction::triggered, this, [this, path = path] { Q_EMIT recentChosen(path); });
         m_recent.append(entry);
     }
 }

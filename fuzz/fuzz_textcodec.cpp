@@ -1,0 +1,18 @@
+// Every text file other programs hand us goes through this decoding first.
+#include "TFuzzInput.h"
+#include "support/TTextCodec.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QByteArray bytes = TFuzzInput::bytes(data, size);
+    const QString detected = TTextCodec::decodeDetected(bytes);
+    (void)TTextCodec::decodeUtf16LE(bytes);
+    // One character per byte is what makes the fallback safe for any input.
+    if (TTextCodec::decodeWindows1252(bytes).size() != bytes.size())
+        TFuzzInput::fail("Windows-1252 decoding does not give one character per byte", QString());
+    // Text we write as UTF-8 with a byte-order mark must read back as written, whatever it holds.
+    const QByteArray written = QByteArray("\xEF\xBB\xBF") + detected.toUtf8();
+    if (TTextCodec::decodeDetected(written) != QString::fromUtf8(detected.toUtf8()))
+        TFuzzInput::fail("UTF-8 with a byte-order mark does not read back", TFuzzInput::visible(detected));
+    return 0;
+}
