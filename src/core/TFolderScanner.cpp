@@ -7,6 +7,8 @@
 
 #include <QFileInfo>
 
+#include <utility>
+
 TFolderScanner::TFolderScanner(TQVRDElementList& list, TServerTreeModel& tree)
     : m_list(list)
     , m_tree(tree)
@@ -30,7 +32,16 @@ QList<TScanError> TFolderScanner::Apply(const QString& rootFolder, TFolderListin
         add(TPath::withTrailingDelimiter(rootFolder), listing, nullptr);
     }
     m_tree.EndRebuild();
+    showPictures();
     return m_errors;
+}
+
+void TFolderScanner::showPictures()
+{
+    // Given once the tree is whole: a changed picture is an element event, whose handlers read the tree (and
+    // the view's current node, which pointed into the tree being replaced).
+    for (const auto& [element, imageIndex] : std::exchange(m_pictures, {}))
+        element->SetImageIndex(imageIndex);
 }
 
 void TFolderScanner::ScanFolder(const QString& folder, TTreeModel::Node* parent, bool recursive)
@@ -39,6 +50,7 @@ void TFolderScanner::ScanFolder(const QString& folder, TTreeModel::Node* parent,
         return;
     TFolderListing listing = TFolderListing::Take(folder, recursive);
     add(TPath::withTrailingDelimiter(folder), listing, parent);
+    showPictures();
 }
 
 void TFolderScanner::add(const QString& folder, TFolderListing& listing, TTreeModel::Node* parent)
@@ -78,7 +90,7 @@ void TFolderScanner::add(const QString& folder, TFolderListing& listing, TTreeMo
         }
         const TTreeModel::Node* node =
             m_tree.AddServer(parent, TPath::connectionName(entry.Name), element->Number(), element->Connected);
-        element->SetImageIndex(node->imageIndex);
+        m_pictures.append({element, node->imageIndex});
     }
 }
 

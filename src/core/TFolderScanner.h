@@ -43,10 +43,13 @@ public:
 private:
     void add(const QString& folder, TFolderListing& listing, TTreeModel::Node* parent);
     void reportUnreadableFolder(const QString& folder);
+    void showPictures();
 
     TQVRDElementList& m_list;
     TServerTreeModel& m_tree;
     QList<TScanError> m_errors;
     QList<TQVRDElement*> m_created;
+    /// The picture each element gets once the tree is built.
+    QList<std::pair<TQVRDElement*, int>> m_pictures;
     std::function<void(TQVRDElement*)> m_elementCreated;
 };

@@ -41,6 +41,9 @@ private Q_SLOTS:
 
     void keyboardAndDesktopFollowTheClient()
     {
+        // Before the frame: the client's events may come until the frame, and with it the client, is gone.
+        bool connected = false;
+        QList<QSize> sizeEvents;
         QTemporaryDir config;
         TScriptedPrompts prompts;
         auto* client = new TFreeRDPClient(&prompts, config.path());
@@ -60,8 +63,6 @@ private Q_SLOTS:
         (void)client->SetProperty(TClientProperty::AudioRedirectionMode, 2);
         (void)client->SetProperty(TClientProperty::DesktopWidth, 800);
         (void)client->SetProperty(TClientProperty::DesktopHeight, 600);
-        bool connected = false;
-        QList<QSize> sizeEvents;
         connect(client, &TMsRdpClient5::eventRaised, client, [&](TClientEvent e, int value, int extra) {
             connected |= e == TClientEvent::Connected;
             if (e == TClientEvent::RemoteDesktopSizeChange)
