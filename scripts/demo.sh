@@ -5,44 +5,12 @@
 #   scripts/demo.sh PATH/TO/velmora
 set -euo pipefail
 velmora="$(realpath "$1")"
-work="$(mktemp -d -t velmora-demo.XXXXXX)"
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT INT TERM
+# shellcheck source-path=SCRIPTDIR source=lib/testserver.sh
+source "$(dirname "${BASH_SOURCE[0]}")/lib/testserver.sh"
+testserver_begin velmora-demo.XXXXXX
 
-free_port() {
-    python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
-}
-
-# The server's display; Xvfb picks a free number and tells it.
-exec 3> "$work/display"
-Xvfb -displayfd 3 -noreset -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-exec 3>&-
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-server_display=":$(head -n1 "$work/display")"
-DISPLAY="$server_display" xterm -geometry 90x24+40+40 -title "Velmora demo" \
-    -e "echo 'This desktop is a local test server.'; echo 'Type here: the keys go through the session.'; exec bash --norc" \
-    >/dev/null 2>&1 &
-pids+=($!)
-if command -v xclock >/dev/null; then
-    DISPLAY="$server_display" xclock -geometry 200x200+800+60 >/dev/null 2>&1 &
-    pids+=($!)
-fi
-
-port="$(free_port)"
-mkdir -p "$work/config"
-DISPLAY="$server_display" XDG_CONFIG_HOME="$work/config" \
-    freerdp-shadow-cli "/port:$port" /bind-address:127.0.0.1 -auth /sec:tls >"$work/server.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do
-    (exec 4<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && break
-    sleep 0.1
-done
+start_test_server 1280x800 200x200+800+60 -geometry 90x24+40+40 -title "Velmora demo" \
+    -e "echo 'This desktop is a local test server.'; echo 'Type here: the keys go through the session.'; exec bash --norc"
 
 # Velmora keeps its settings beside its executable: a copy in the demo's folder has a start directory of its own.
 start="$work/velmora"

@@ -8,51 +8,14 @@ set -euo pipefail
 velmora="$(realpath "$1")"
 out="$(realpath -m "${2:-$(dirname "$0")/../docs}")"
 mkdir -p "$out"
-work="$(mktemp -d -t velmora-shots.XXXXXX)"
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT INT TERM
-
-free_port() {
-    python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
-}
-
-# A virtual display of the given size, named in $started (Xvfb picks a free number and tells it).
-start_display() {
-    local size="$1" file="$work/display.$RANDOM"
-    exec 3>"$file"
-    Xvfb -displayfd 3 -noreset -screen 0 "${size}x24" -nolisten tcp >/dev/null 2>&1 &
-    pids+=($!)
-    exec 3>&-
-    for _ in $(seq 50); do [ -s "$file" ] && break; sleep 0.1; done
-    started=":$(head -n1 "$file")"
-}
+# shellcheck source-path=SCRIPTDIR source=lib/testserver.sh
+source "$(dirname "${BASH_SOURCE[0]}")/lib/testserver.sh"
+testserver_begin velmora-shots.XXXXXX
 
 # The server's desktop: a terminal with something to read and a clock.
-start_display 1024x768
-server_display="$started"
+start_test_server 1024x768 180x180+640+60 -geometry 80x22+40+40 -fa Monospace -fs 10 -title "Remote terminal" \
+    -e "echo 'A remote desktop, shown by Velmora.'; echo; ls -1 /usr/share | head -14; exec sleep 3600"
 DISPLAY="$server_display" xsetroot -solid '#2f4f6f' 2>/dev/null || true
-DISPLAY="$server_display" xterm -geometry 80x22+40+40 -fa Monospace -fs 10 -title "Remote terminal" \
-    -e "echo 'A remote desktop, shown by Velmora.'; echo; ls -1 /usr/share | head -14; exec sleep 3600" \
-    >/dev/null 2>&1 &
-pids+=($!)
-if command -v xclock >/dev/null; then
-    DISPLAY="$server_display" xclock -geometry 180x180+640+60 >/dev/null 2>&1 &
-    pids+=($!)
-fi
-port="$(free_port)"
-mkdir -p "$work/config"
-DISPLAY="$server_display" XDG_CONFIG_HOME="$work/config" \
-    freerdp-shadow-cli "/port:$port" /bind-address:127.0.0.1 -auth /sec:tls >"$work/server.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do
-    (exec 4<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && break
-    sleep 0.1
-done
 
 # Velmora keeps its settings beside its executable: a copy in a folder of its own has a start directory of its own.
 start="$work/velmora"

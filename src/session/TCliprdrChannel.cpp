@@ -18,12 +18,21 @@ TCliprdrChannel* channelOf(CliprdrClientContext* context)
 
 struct TCliprdrChannel::Callbacks
 {
-    static UINT serverCapabilities(CliprdrClientContext* context, const CLIPRDR_CAPABILITIES* capabilities)
+    /// Each message the channel acts on comes in here: one that arrives after Close() finds no channel and is
+    /// dropped, and the call lock lets Close() wait for the one under way. The handler takes m_mutex itself, as
+    /// long as it needs it.
+    template <auto Handle, typename Message> static UINT deliver(CliprdrClientContext* context, const Message* message)
     {
         TCliprdrChannel* self = channelOf(context);
         if (!self)
             return CHANNEL_RC_OK;
         std::lock_guard call(self->m_callMutex);
+        return Handle(self, context, message);
+    }
+
+    static UINT serverCapabilities(TCliprdrChannel* self, CliprdrClientContext*,
+                                   const CLIPRDR_CAPABILITIES* capabilities)
+    {
         std::lock_guard lock(self->m_mutex);
         const auto* set = reinterpret_cast<const BYTE*>(capabilities->capabilitySets);
         for (UINT32 i = 0; i < capabilities->cCapabilitiesSets; ++i) {
@@ -36,12 +45,8 @@ struct TCliprdrChannel::Callbacks
         return CHANNEL_RC_OK;
     }
 
-    static UINT monitorReady(CliprdrClientContext* context, const CLIPRDR_MONITOR_READY*)
+    static UINT monitorReady(TCliprdrChannel* self, CliprdrClientContext* context, const CLIPRDR_MONITOR_READY*)
     {
-        TCliprdrChannel* self = channelOf(context);
-        if (!self)
-            return CHANNEL_RC_OK;
-        std::lock_guard call(self->m_callMutex);
         std::lock_guard lock(self->m_mutex);
         if (!self->m_context)
             return CHANNEL_RC_OK;
@@ -63,12 +68,8 @@ struct TCliprdrChannel::Callbacks
         return CHANNEL_RC_OK;
     }
 
-    static UINT serverFormatList(CliprdrClientContext* context, const CLIPRDR_FORMAT_LIST* list)
+    static UINT serverFormatList(TCliprdrChannel* self, CliprdrClientContext* context, const CLIPRDR_FORMAT_LIST* list)
     {
-        TCliprdrChannel* self = channelOf(context);
-        if (!self)
-            return CHANNEL_RC_OK;
-        std::lock_guard call(self->m_callMutex);
         std::lock_guard lock(self->m_mutex);
         if (!self->m_context)
             return CHANNEL_RC_OK;
@@ -92,12 +93,9 @@ struct TCliprdrChannel::Callbacks
         return CHANNEL_RC_OK;
     }
 
-    static UINT serverFormatDataRequest(CliprdrClientContext* context, const CLIPRDR_FORMAT_DATA_REQUEST* request)
+    static UINT serverFormatDataRequest(TCliprdrChannel* self, CliprdrClientContext*,
+                                        const CLIPRDR_FORMAT_DATA_REQUEST* request)
     {
-        TCliprdrChannel* self = channelOf(context);
-        if (!self)
-            return CHANNEL_RC_OK;
-        std::lock_guard call(self->m_callMutex);
         std::unique_lock lock(self->m_mutex);
         if (self->m_listener.DataRequested) {
             self->m_listener.DataRequested(request->requestedFormatId);
@@ -108,12 +106,9 @@ struct TCliprdrChannel::Callbacks
         return CHANNEL_RC_OK;
     }
 
-    static UINT serverFormatDataResponse(CliprdrClientContext* context, const CLIPRDR_FORMAT_DATA_RESPONSE* response)
+    static UINT serverFormatDataResponse(TCliprdrChannel* self, CliprdrClientContext*,
+                                         const CLIPRDR_FORMAT_DATA_RESPONSE* response)
     {
-        TCliprdrChannel* self = channelOf(context);
-        if (!self)
-            return CHANNEL_RC_OK;
-        std::lock_guard call(self->m_callMutex);
         std::lock_guard lock(self->m_mutex);
         // A server that never answers a request must not cost every later paste its answer: late answers are
         // expected for a while only.
@@ -134,12 +129,9 @@ struct TCliprdrChannel::Callbacks
         return CHANNEL_RC_OK;
     }
 
-    static UINT serverFileContentsRequest(CliprdrClientContext* context, const CLIPRDR_FILE_CONTENTS_REQUEST* request)
+    static UINT serverFileContentsRequest(TCliprdrChannel* self, CliprdrClientContext* context,
+                                          const CLIPRDR_FILE_CONTENTS_REQUEST* request)
     {
-        TCliprdrChannel* self = channelOf(context);
-        if (!self)
-            return CHANNEL_RC_OK;
-        std::lock_guard call(self->m_callMutex);
         const quint64 position = (quint64(request->nPositionHigh) << 32) | request->nPositionLow;
         // Read without the lock: the user-interface thread may be waiting on it for an answer of the server.
         const std::optional<QByteArray> data =
@@ -155,13 +147,9 @@ struct TCliprdrChannel::Callbacks
         return context->ClientFileContentsResponse(context, &response);
     }
 
-    static UINT serverFileContentsResponse(CliprdrClientContext* context,
+    static UINT serverFileContentsResponse(TCliprdrChannel* self, CliprdrClientContext*,
                                            const CLIPRDR_FILE_CONTENTS_RESPONSE* response)
     {
-        TCliprdrChannel* self = channelOf(context);
-        if (!self)
-            return CHANNEL_RC_OK;
-        std::lock_guard call(self->m_callMutex);
         std::lock_guard lock(self->m_mutex);
         // An answer to a request that gave up already has another stream number.
         if (self->m_pendingStream == 0 || response->streamId != self->m_pendingStream)
@@ -181,14 +169,14 @@ TCliprdrChannel::TCliprdrChannel(CliprdrClientContext* context)
     : m_context(context)
 {
     context->custom = this;
-    context->MonitorReady = Callbacks::monitorReady;
-    context->ServerCapabilities = Callbacks::serverCapabilities;
-    context->ServerFormatList = Callbacks::serverFormatList;
+    context->MonitorReady = Callbacks::deliver<Callbacks::monitorReady>;
+    context->ServerCapabilities = Callbacks::deliver<Callbacks::serverCapabilities>;
+    context->ServerFormatList = Callbacks::deliver<Callbacks::serverFormatList>;
     context->ServerFormatListResponse = Callbacks::serverFormatListResponse;
-    context->ServerFormatDataRequest = Callbacks::serverFormatDataRequest;
-    context->ServerFormatDataResponse = Callbacks::serverFormatDataResponse;
-    context->ServerFileContentsRequest = Callbacks::serverFileContentsRequest;
-    context->ServerFileContentsResponse = Callbacks::serverFileContentsResponse;
+    context->ServerFormatDataRequest = Callbacks::deliver<Callbacks::serverFormatDataRequest>;
+    context->ServerFormatDataResponse = Callbacks::deliver<Callbacks::serverFormatDataResponse>;
+    context->ServerFileContentsRequest = Callbacks::deliver<Callbacks::serverFileContentsRequest>;
+    context->ServerFileContentsResponse = Callbacks::deliver<Callbacks::serverFileContentsResponse>;
 }
 
 TCliprdrChannel::~TCliprdrChannel()

@@ -1,18 +1,14 @@
+#include "../TestKeyring.h"
+#include "TServerTreeInput.h"
 #include "TWindowFixture.h"
 #include "mainwindow/servers/TServerTreeView.h"
 #include "session/TPasswordStore.h"
 
-#include <QContextMenuEvent>
 #include <QMenu>
 
 // Runs under tests/with-keyring.sh: the keyring is the test's own.
 namespace {
-struct TAccount
-{
-    QString user;
-    QString domain;
-    QString host;
-};
+using TestKeyring::TAccount;
 
 const TAccount kWeb{"admin", "", "10.0.0.5"};
 const TAccount kDb{"admin", "CORP", "db.example"};
@@ -20,23 +16,13 @@ const TAccount kDb{"admin", "CORP", "db.example"};
 std::optional<QString> kept(const TAccount& a)
 {
     TPasswordStore store(QStringLiteral("Velmora"));
-    bool answered = false;
-    std::optional<QString> password;
-    store.Read(a.user, a.domain, a.host, [&](std::optional<QString> found) {
-        answered = true;
-        password = std::move(found);
-    });
-    if (!QTest::qWaitFor([&] { return answered; }, 15000))
-        qFatal("the keyring never answered");
-    return password;
+    return TestKeyring::read(store, a);
 }
 
 void keep(const TAccount& a, const QString& password)
 {
     TPasswordStore store(QStringLiteral("Velmora"));
-    std::optional<bool> done;
-    store.Write(a.user, a.domain, a.host, password, [&](bool ok) { done = ok; });
-    if (!QTest::qWaitFor([&] { return done.has_value(); }, 15000) || !*done)
+    if (!TestKeyring::write(store, a, password))
         qFatal("the keyring did not keep a password");
 }
 } // namespace
@@ -60,20 +46,12 @@ class TestForgetPassword : public QObject
         return window;
     }
 
-    /// Opens the tree's popup menu on a node with the right mouse button.
+    /// Selects the node with a click, then opens the tree's popup menu on it with the right mouse button.
     static QMenu* popupOn(TWindowFixture& f, const QString& path)
     {
         TServerTreeView& tree = f.Window().ServerTree();
-        const QPoint at = tree.visualRect(f.Node(path)).center();
-        QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, at);
-        QTest::mousePress(tree.viewport(), Qt::RightButton, {}, at);
-        QTest::mouseRelease(tree.viewport(), Qt::RightButton, {}, at);
-        QContextMenuEvent menuAt(QContextMenuEvent::Mouse, at, tree.viewport()->mapToGlobal(at));
-        QCoreApplication::sendEvent(tree.viewport(), &menuAt);
-        auto* popup = f.Window().findChild<QMenu*>("pomServer");
-        if (!QTest::qWaitFor([popup] { return popup->isVisible(); }))
-            return nullptr;
-        return popup;
+        QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualRect(f.Node(path)).center());
+        return TServerTreeInput::PopupOn(f, path);
     }
 
     /// Selects the node with a click and deletes it with the Delete key (the question answered yes).

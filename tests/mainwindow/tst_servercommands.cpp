@@ -1,4 +1,5 @@
 #include "../TestDialogs.h"
+#include "TServerTreeInput.h"
 #include "TWindowFixture.h"
 #include "core/TRDPFile.h"
 #include "mainwindow/TServerSelection.h"
@@ -101,22 +102,6 @@ private:
         QVERIFY2(button, action);
         QVERIFY2(button->isEnabled(), action);
         QTest::mouseClick(button, Qt::LeftButton);
-    }
-
-    /// Opens the tree's popup menu on a node (or on empty space) with the right mouse button.
-    static QMenu* popupOn(TWindowFixture& f, const QString& path)
-    {
-        TServerTreeView& tree = f.Window().ServerTree();
-        const QPoint at =
-            path.isEmpty() ? QPoint(5, tree.viewport()->height() - 5) : tree.visualRect(f.Node(path)).center();
-        QTest::mousePress(tree.viewport(), Qt::RightButton, {}, at);
-        QTest::mouseRelease(tree.viewport(), Qt::RightButton, {}, at);
-        QContextMenuEvent menuAt(QContextMenuEvent::Mouse, at, tree.viewport()->mapToGlobal(at));
-        QCoreApplication::sendEvent(tree.viewport(), &menuAt);
-        auto* popup = f.Window().findChild<QMenu*>("pomServer");
-        if (!QTest::qWaitFor([popup] { return popup->isVisible(); }))
-            return nullptr;
-        return popup;
     }
 
     static void clickMenuItem(QMenu& menu, const QString& caption)
@@ -330,7 +315,7 @@ private Q_SLOTS:
     {
         TWindowFixture f;
         TFormMain& window = open(f);
-        QMenu* popup = popupOn(f, "/Prod/db");
+        QMenu* popup = TServerTreeInput::PopupOn(f, "/Prod/db");
         QVERIFY(popup);
         clickMenuItem(*popup, "Duplicate Server");
         QCOMPARE(TestFiles::read(f.Root() + "Prod/CopyOfdb.rdp"), TestFiles::read(f.Root() + "Prod/db.rdp"));
@@ -660,7 +645,7 @@ private Q_SLOTS:
         TFormMain& window = open(f);
         QGuiApplication::clipboard()->setText("<unchanged>");
 
-        QMenu* popup = popupOn(f, selected);
+        QMenu* popup = TServerTreeInput::PopupOn(f, selected);
         QVERIFY(popup);
         auto* values = popup->findChild<QMenu*>("ValueToClipboard1");
         clickMenuItem(*popup, "Value to clipboard");
@@ -688,7 +673,7 @@ private Q_SLOTS:
         QFETCH(QStringList, disabled);
         TWindowFixture f;
         TFormMain& window = open(f);
-        QMenu* popup = popupOn(f, selected);
+        QMenu* popup = TServerTreeInput::PopupOn(f, selected);
         QVERIFY(popup);
         QCOMPARE(
             captions(*popup),

@@ -1,5 +1,6 @@
 // The clipboard against a fake clipboard channel: FreeRDP's channel interface served by a fake server that
 // answers on a thread of its own, as FreeRDP's channel thread does.
+#include "TTestPicture.h"
 #include "session/TClipboardBridge.h"
 #include "session/TClipboardDib.h"
 #include "session/TClipboardFileList.h"
@@ -342,17 +343,6 @@ QByteArray u32le(quint32 v)
     return b;
 }
 
-/// The 2 x 2 picture of the picture tests: red, green / blue, white.
-QImage twoByTwo()
-{
-    QImage image(2, 2, QImage::Format_RGB32);
-    image.setPixel(0, 0, qRgb(255, 0, 0));
-    image.setPixel(1, 0, qRgb(0, 255, 0));
-    image.setPixel(0, 1, qRgb(0, 0, 255));
-    image.setPixel(1, 1, qRgb(255, 255, 255));
-    return image;
-}
-
 QByteArray fileRecord(const QString& name, quint32 attributes = 0x20, std::optional<quint64> size = std::nullopt)
 {
     QByteArray r(TClipboardFileList::RecordSize, '\0');
@@ -535,7 +525,7 @@ private Q_SLOTS:
         TQtClipboard clipboard;
         Session session(clipboard);
         QVERIFY(session.announced(1));
-        QImage picture = twoByTwo().convertToFormat(QImage::Format_ARGB32);
+        QImage picture = TTestPicture::TwoByTwo().convertToFormat(QImage::Format_ARGB32);
         picture.setPixel(1, 1, qRgba(255, 255, 255, 128));
         QGuiApplication::clipboard()->setImage(picture);
         QVERIFY(session.announced(2));
@@ -597,11 +587,11 @@ private Q_SLOTS:
         QCOMPARE(session.requests(), 0);
         const QImage image = QGuiApplication::clipboard()->image();
         QCOMPARE(image.size(), QSize(2, 2));
-        QCOMPARE(image.convertToFormat(QImage::Format_RGB32), twoByTwo());
+        QCOMPARE(image.convertToFormat(QImage::Format_RGB32), TTestPicture::TwoByTwo());
         // As PNG, for applications that ask for that.
         const QImage png =
             QImage::fromData(QGuiApplication::clipboard()->mimeData()->data(QStringLiteral("image/png")));
-        QCOMPARE(png.convertToFormat(QImage::Format_RGB32), twoByTwo());
+        QCOMPARE(png.convertToFormat(QImage::Format_RGB32), TTestPicture::TwoByTwo());
         QCOMPARE(session.requests(), offered.size());
     }
 

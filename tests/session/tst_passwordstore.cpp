@@ -1,51 +1,16 @@
+#include "../TestKeyring.h"
 #include "session/TPasswordStore.h"
 
 #include <QElapsedTimer>
 #include <QTest>
 
 // Runs under tests/with-keyring.sh: the keyring is the test's own, in the state its name says.
-namespace {
-struct TAccount
-{
-    QString user;
-    QString domain;
-    QString host;
-};
+using TestKeyring::forget;
+using TestKeyring::read;
+using TestKeyring::TAccount;
+using TestKeyring::write;
 
-/// The store's answer to a read, once it came.
-std::optional<QString> read(TPasswordStore& store, const TAccount& a)
-{
-    bool answered = false;
-    std::optional<QString> password;
-    store.Read(a.user, a.domain, a.host, [&](std::optional<QString> found) {
-        answered = true;
-        password = std::move(found);
-    });
-    if (!QTest::qWaitFor([&] { return answered; }, 15000))
-        qFatal("the keyring never answered a read");
-    return password;
-}
-
-bool write(TPasswordStore& store, const TAccount& a, const QString& password)
-{
-    std::optional<bool> done;
-    store.Write(a.user, a.domain, a.host, password, [&](bool ok) { done = ok; });
-    if (!QTest::qWaitFor([&] { return done.has_value(); }, 15000))
-        qFatal("the keyring never answered a write");
-    return *done;
-}
-
-bool forget(TPasswordStore& store, const TAccount& a)
-{
-    std::optional<bool> done;
-    store.Forget(a.user, a.domain, a.host, [&](bool ok) { done = ok; });
-    if (!QTest::qWaitFor([&] { return done.has_value(); }, 15000))
-        qFatal("the keyring never answered a forget");
-    return *done;
-}
-} // namespace
-
-Q_DECLARE_METATYPE(TAccount)
+Q_DECLARE_METATYPE(TestKeyring::TAccount)
 
 class TestPasswordStore : public QObject
 {

@@ -1,6 +1,7 @@
 // A real logon at xrdp and the clipboard both ways through xrdp's clipboard helper: text, a picture and a file.
 #include "TRemoteTyping.h"
 #include "TScriptedPrompts.h"
+#include "TTestPicture.h"
 #include "TXrdpServer.h"
 #include "session/TClipboardDib.h"
 #include "session/TFreeRDPClient.h"
@@ -27,16 +28,6 @@ const QMimeData* clip()
     return QGuiApplication::clipboard()->mimeData();
 }
 
-/// Red, green / blue, white.
-QImage twoByTwo()
-{
-    QImage image(2, 2, QImage::Format_RGB32);
-    image.setPixel(0, 0, qRgb(255, 0, 0));
-    image.setPixel(1, 0, qRgb(0, 255, 0));
-    image.setPixel(0, 1, qRgb(0, 0, 255));
-    image.setPixel(1, 1, qRgb(255, 255, 255));
-    return image;
-}
 } // namespace
 
 class TestXrdpSession : public QObject
@@ -232,10 +223,10 @@ private Q_SLOTS:
         QByteArray bmp;
         QBuffer buffer(&bmp);
         buffer.open(QIODevice::WriteOnly);
-        QVERIFY(twoByTwo().save(&buffer, "BMP"));
+        QVERIFY(TTestPicture::TwoByTwo().save(&buffer, "BMP"));
         copyInSession(QStringLiteral("image/bmp"), bmp);
         QTRY_VERIFY_WITH_TIMEOUT(clip() && clip()->hasImage(), 20000);
-        QCOMPARE(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32), twoByTwo());
+        QCOMPARE(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32), TTestPicture::TwoByTwo());
     }
 
     // A picture copied here is a bitmap in the session, with its exact pixels. xrdp 0.9.21 (Debian 12) serves
@@ -245,7 +236,7 @@ private Q_SLOTS:
     {
         QImage copied(2, 4, QImage::Format_RGB32);
         copied.fill(Qt::gray);
-        QPainter(&copied).drawImage(0, 2, twoByTwo());
+        QPainter(&copied).drawImage(0, 2, TTestPicture::TwoByTwo());
         QGuiApplication::clipboard()->setImage(copied);
         QImage pasted;
         QDeadlineTimer deadline(20000);
@@ -264,7 +255,7 @@ private Q_SLOTS:
                 QTest::qWait(300);
         }
         QCOMPARE(pasted.size(), QSize(2, 4));
-        QCOMPARE(pasted.copy(0, 2, 2, 2).convertToFormat(QImage::Format_RGB32), twoByTwo());
+        QCOMPARE(pasted.copy(0, 2, 2, 2).convertToFormat(QImage::Format_RGB32), TTestPicture::TwoByTwo());
     }
 
     // A file copied in the session (as a file manager copies: its URL) is saved here on paste, byte for byte.

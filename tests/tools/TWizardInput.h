@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractItemModelTester>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
@@ -68,5 +69,24 @@ inline void ChooseFromPopup(QAbstractItemView& view, QMenu& popup, const char* i
     QVERIFY2(action, item);
     QTest::mouseClick(&popup, Qt::LeftButton, {}, popup.actionGeometry(action).center());
     QTRY_VERIFY(!popup.isVisible());
+}
+
+/// Lets `work` use the wizard that `open` brings up (its entry list watched by a model tester meanwhile) and
+/// returns once the wizard is closed again; a wizard that `work` leaves open is cancelled.
+template <typename Wizard> void WithWizard(const std::function<void()>& open, const std::function<void(Wizard&)>& work)
+{
+    bool worked = false;
+    WhenDialogShows([&worked, work](QWidget& modal) {
+        auto* dialog = qobject_cast<Wizard*>(&modal);
+        QVERIFY(dialog);
+        QAbstractItemModelTester tester(&dialog->Entries());
+        work(*dialog);
+        worked = true;
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    open();
+    QVERIFY(worked);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
 }
 } // namespace TWizardInput

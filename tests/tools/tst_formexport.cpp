@@ -8,7 +8,6 @@
 #include "tools/export/TExportEntryModel.h"
 #include "tools/export/TFormExport.h"
 
-#include <QAbstractItemModelTester>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QHeaderView>
@@ -80,23 +79,6 @@ private:
         f.Window().Overview().FillOverview();
     }
 
-    static void withWizard(const std::function<void()>& trigger, const std::function<void(TFormExport&)>& work)
-    {
-        bool worked = false;
-        WhenDialogShows([&worked, work](QWidget& modal) {
-            auto* dialog = qobject_cast<TFormExport*>(&modal);
-            QVERIFY(dialog);
-            QAbstractItemModelTester tester(&dialog->Entries());
-            work(*dialog);
-            worked = true;
-            if (dialog->isVisible())
-                dialog->reject();
-        });
-        trigger();
-        QVERIFY(worked);
-        QTRY_VERIFY(!QApplication::activeModalWidget());
-    }
-
     static std::function<void()> fromRibbon(TWindowFixture& f)
     {
         return [&f] {
@@ -134,7 +116,7 @@ private Q_SLOTS:
             TViewInput::ClickItem(*popup, f.Action("acExport"));
         };
 
-        withWizard(fromPopup, [&f](TFormExport& dialog) {
+        WithWizard<TFormExport>(fromPopup, [&f](TFormExport& dialog) {
             QCOMPARE(f.Window().Overview().FilterBox().text(), QString());
             QCOMPARE(dialog.CurrentPage(), 0);
             QVERIFY(Child<QRadioButton>(dialog, "rbClipboard").isChecked());
@@ -189,7 +171,7 @@ private Q_SLOTS:
         TWindowFixture f;
         QVERIFY(TestFiles::write(f.StartDir() + "qvrd.ini", "[ExportFields]\r\n1=0\r\n8=1\r\n"));
         open(f);
-        withWizard(fromRibbon(f), [](TFormExport& dialog) {
+        WithWizard<TFormExport>(fromRibbon(f), [](TFormExport& dialog) {
             Click(dialog, "btnNext");
             QCOMPARE(fieldTicks(dialog.FieldList()), QStringLiteral("10111111111111"));
         });
@@ -200,7 +182,7 @@ private Q_SLOTS:
         TWindowFixture f;
         open(f);
         QTemporaryDir out;
-        withWizard(fromRibbon(f), [&](TFormExport& dialog) {
+        WithWizard<TFormExport>(fromRibbon(f), [&](TFormExport& dialog) {
             Click(dialog, "rbCsvFile");
             Click(dialog, "btnNext");
             tickFields(dialog.FieldList(), {"Name", "Description"});

@@ -4,7 +4,6 @@
 #include "tools/import/TFormImport.h"
 #include "tools/import/TImportEntryModel.h"
 
-#include <QAbstractItemModelTester>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -52,22 +51,14 @@ private:
     /// Opens the wizard with the ribbon's "Import" button, lets `work` use it, and returns once it is closed.
     static void withWizard(TWindowFixture& f, const std::function<void(TFormImport&)>& work)
     {
-        bool worked = false;
-        WhenDialogShows([&worked, work](QWidget& modal) {
-            auto* dialog = qobject_cast<TFormImport*>(&modal);
-            QVERIFY(dialog);
-            QAbstractItemModelTester tester(&dialog->Entries());
-            work(*dialog);
-            worked = true;
-            if (dialog->isVisible())
-                dialog->reject();
-        });
-        f.Window().Ribbon().SetTabGroupsVisible(true); // a first start shows the tab headers only
-        QToolButton* import = f.RibbonButton("acImport");
-        QVERIFY(import && import->isEnabled());
-        QTest::mouseClick(import, Qt::LeftButton);
-        QVERIFY(worked);
-        QTRY_VERIFY(!QApplication::activeModalWidget());
+        WithWizard<TFormImport>(
+            [&f] {
+                f.Window().Ribbon().SetTabGroupsVisible(true); // a first start shows the tab headers only
+                QToolButton* import = f.RibbonButton("acImport");
+                QVERIFY(import && import->isEnabled());
+                QTest::mouseClick(import, Qt::LeftButton);
+            },
+            work);
     }
 
     /// From page 0 to the entry list of `path`, read as the chosen format, with "Find File".
