@@ -1,10 +1,12 @@
 // The save side of the kill drill: writes connection files, an INI file and the event log with Velmora's own
-// save code in a loop until it is killed, or checks what such a run left behind.
+// save code in a loop until it is killed, or checks what such a run left behind. Each round also adds one
+// connection file anew, the way "Add" and the import do.
 //   drill_save save DIR    saves round after round until killed
 //   drill_save once DIR    saves one round and ends
 //   drill_save check DIR   exit 0 when every file is whole and nothing else is in DIR; prints what is wrong
 // Every round writes the same round number into each file in several places: a file that holds two different
 // numbers, misses lines or does not parse is half-written.
+#include "core/TFolderFiles.h"
 #include "core/TRDPFile.h"
 #include "persist/TEventLog.h"
 #include "persist/TIniFile.h"
@@ -29,6 +31,12 @@ QString connectionPath(const QString& dir, int index)
     return dir + QStringLiteral("/conn-%1.rdp").arg(index);
 }
 
+/// The connection removed and added again in every round.
+QString addedPath(const QString& dir)
+{
+    return dir + QStringLiteral("/added.rdp");
+}
+
 QString iniPath(const QString& dir)
 {
     return dir + QStringLiteral("/drill.ini");
@@ -45,6 +53,13 @@ QString logPath(const QString& dir)
     std::exit(2);
 }
 
+void fill(TRDPFile& record, const QString& number)
+{
+    record.Alias = number;
+    record.Description = number + u' ' + kPadding;
+    record.FullAddress = QStringLiteral("srv-") + number;
+}
+
 int save(const QString& dir, bool once)
 {
     std::vector<std::unique_ptr<TRDPFile>> records;
@@ -56,12 +71,15 @@ int save(const QString& dir, bool once)
         // A single round writes values of its own, so that every file really is written again.
         const QString number = QString::number(once ? QDateTime::currentMSecsSinceEpoch() : round);
         for (auto& record : records) {
-            record->Alias = number;
-            record->Description = number + u' ' + kPadding;
-            record->FullAddress = QStringLiteral("srv-") + number;
+            fill(*record, number);
             if (TStatus status = record->Save(); !status)
                 fail(status);
         }
+        TRDPFile added(addedPath(dir));
+        fill(added, number);
+        QFile::remove(added.FileName);
+        if (TStatus status = TFolderFiles::WriteNew(added.FileName, added.ToBytes()); !status)
+            fail(status);
         QList<QPair<QString, QString>> values;
         for (int key = 0; key < kIniKeys; ++key)
             values.append({QStringLiteral("key%1").arg(key), number});
@@ -78,8 +96,10 @@ int check(const QString& dir)
 {
     QStringList problems;
     QStringList expected{QStringLiteral("drill.ini"), QStringLiteral("drill.log")};
-    for (int i = 0; i < kConnections; ++i) {
-        const QString path = connectionPath(dir, i);
+    QStringList connections{addedPath(dir)};
+    for (int i = 0; i < kConnections; ++i)
+        connections.append(connectionPath(dir, i));
+    for (const QString& path : std::as_const(connections)) {
         expected.append(QFileInfo(path).fileName());
         if (!QFileInfo::exists(path))
             continue; // killed before its first save

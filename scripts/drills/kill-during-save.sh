@@ -43,7 +43,7 @@ for i in $(seq "$iterations"); do
         echo "$report"
         bad=$((bad + $(echo "$report" | grep -vc 'left behind')))
         leftover=$((leftover + $(echo "$report" | grep -c 'left behind')))
-        find "$dir" -mindepth 1 -maxdepth 1 ! -name 'conn-*.rdp' ! -name 'drill.ini' ! -name 'drill.log' -delete
+        find "$dir" -mindepth 1 -maxdepth 1 ! -name '*.rdp' ! -name 'drill.ini' ! -name 'drill.log' -delete
     fi
 done
 echo "kills: $iterations, rounds saved before the kills: $rounds, half-written or unreadable files: $bad"

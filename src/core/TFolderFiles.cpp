@@ -1,5 +1,6 @@
 #include "TFolderFiles.h"
 
+#include "support/TAtomicFile.h"
 #include "support/TPath.h"
 #include "support/TSingleLine.h"
 
@@ -78,6 +79,18 @@ TStatus TFolderFiles::WriteNew(const QString& path, const QByteArray& bytes)
 {
     if (taken(path))
         return TStatus::Failure(QStringLiteral("%1 already exists.").arg(quoted(path)));
+    switch (TAtomicFile::createNew(path, bytes)) {
+    case TAtomicFile::TCreated::Written:
+        return {};
+    case TAtomicFile::TCreated::Exists:
+        return TStatus::Failure(QStringLiteral("%1 already exists.").arg(quoted(path)));
+    case TAtomicFile::TCreated::CreateFailed:
+        return TStatus::Failure(QStringLiteral("Cannot create file %1: %2").arg(quoted(path), qt_error_string(errno)));
+    case TAtomicFile::TCreated::WriteFailed:
+        return TStatus::Failure(QStringLiteral("Cannot write file %1: %2").arg(quoted(path), qt_error_string(errno)));
+    case TAtomicFile::TCreated::NotSupported:
+        break;
+    }
     // The bytes go to a hidden file beside the target first and take the target's name only when complete.
     // Opened as a new file, it gets the permissions the user's mask gives (a temporary file would be private).
     QFile temp;

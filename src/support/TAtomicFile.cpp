@@ -87,16 +87,33 @@ void removeStale(const QByteArray& staging)
 
 enum class TUnnamed { Written, CreateFailed, Failed, NotSupported };
 
+/// Opens a file without a name in the folder, where the file system has such files; -1 with errno otherwise.
+int openUnnamed(const QByteArray& folder)
+{
+    return ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+}
+
+bool unnamedUnsupported(int error)
+{
+    return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
+}
+
+/// Gives an unnamed file the name `path`; never replaces anything there (EEXIST).
+bool linkUnnamed(int fd, const QByteArray& path)
+{
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+    return ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, path.constData(), AT_SYMLINK_FOLLOW) == 0;
+}
+
 /// Writes through a file that has no name until it is complete, where the file system has such files: a
 /// writer killed while writing then leaves nothing behind. It gets the staging name only for the moment
 /// before it takes the target's.
 TUnnamed writeUnnamed(const QByteArray& folder, const QByteArray& staging, const QByteArray& target,
                       const QByteArray& bytes)
 {
-    const int fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    const int fd = openUnnamed(folder);
     if (fd < 0)
-        return errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL ? TUnnamed::NotSupported
-                                                                         : TUnnamed::CreateFailed;
+        return unnamedUnsupported(errno) ? TUnnamed::NotSupported : TUnnamed::CreateFailed;
     const auto closeFile = qScopeGuard([fd] { ::close(fd); });
     struct stat existing
     {};
@@ -104,9 +121,8 @@ TUnnamed writeUnnamed(const QByteArray& folder, const QByteArray& staging, const
         return TUnnamed::Failed;
     if (!writeAll(fd, bytes) || ::fsync(fd) != 0 || ::flock(fd, LOCK_EX) != 0)
         return TUnnamed::Failed;
-    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
     for (int attempt = 0;; ++attempt) {
-        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, staging.constData(), AT_SYMLINK_FOLLOW) == 0)
+        if (linkUnnamed(fd, staging))
             break;
         if (errno != EEXIST)
             return errno == ENOENT ? TUnnamed::NotSupported : TUnnamed::Failed;
@@ -171,4 +187,22 @@ TStatus TAtomicFile::write(const QString& path, const QByteArray& bytes)
     if (::rename(staging.constData(), encoded.constData()) != 0)
         return fail();
     return {};
+}
+
+TAtomicFile::TCreated TAtomicFile::createNew(const QString& path, const QByteArray& bytes)
+{
+    const QFileInfo info(path);
+    const int fd = openUnnamed(QFile::encodeName(info.absolutePath()));
+    if (fd < 0)
+        return unnamedUnsupported(errno) ? TCreated::NotSupported : TCreated::CreateFailed;
+    TCreated result = TCreated::Written;
+    if (!writeAll(fd, bytes) || ::fsync(fd) != 0)
+        result = TCreated::WriteFailed;
+    else if (!linkUnnamed(fd, QFile::encodeName(path)))
+        // Without /proc the file cannot be given a name, though the file system has unnamed files.
+        result = errno == EEXIST ? TCreated::Exists : errno == ENOENT ? TCreated::NotSupported : TCreated::WriteFailed;
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return result;
 }
