@@ -50,10 +50,7 @@ public:
 void addFavoriteByClick(TWindowFixture& f, const QString& node)
 {
     f.Window().ServerTree().setCurrentIndex(f.Node(node));
-    f.Window().Ribbon().SetTabGroupsVisible(true); // a first start shows the tab headers only
-    QToolButton* add = f.RibbonButton("acFavAdd");
-    QVERIFY(add && add->isEnabled());
-    QTest::mouseClick(add, Qt::LeftButton);
+    f.ClickRibbonButton("acFavAdd");
 }
 } // namespace
 

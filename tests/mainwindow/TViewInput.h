@@ -52,4 +52,20 @@ inline void ClickItem(QMenu& menu, QAction* item)
     QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(item).center());
     QTRY_VERIFY(!menu.isVisible());
 }
+
+/// Clicks the item of an open popup whose caption, without its accelerator mark, is `caption`. The pointer
+/// moves there first, as a hand does, so that an item with a submenu opens it.
+inline void ClickItemByCaption(QMenu& menu, const QString& caption)
+{
+    QVERIFY(QTest::qWaitForWindowExposed(&menu));
+    for (QAction* action : menu.actions()) {
+        if (action->iconText() == caption) {
+            const QPoint at = menu.actionGeometry(action).center();
+            QTest::mouseMove(&menu, at);
+            QTest::mouseClick(&menu, Qt::LeftButton, {}, at);
+            return;
+        }
+    }
+    QFAIL(qPrintable("no menu item " + caption));
+}
 } // namespace TViewInput

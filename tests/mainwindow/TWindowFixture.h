@@ -92,6 +92,16 @@ public:
         }
         return nullptr;
     }
+    /// Clicks the ribbon's button for a command, which must be there and enabled. The ribbon's groups are
+    /// shown first, since a first start shows the tab headers only.
+    void ClickRibbonButton(const char* action) const
+    {
+        m_window->Ribbon().SetTabGroupsVisible(true);
+        QToolButton* button = RibbonButton(action);
+        QVERIFY2(button, action);
+        QVERIFY2(button->isEnabled(), action);
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
     /// The tree node at a tree path ("/Prod/web"); invalid when there is none.
     QModelIndex Node(const QString& path) const
     {

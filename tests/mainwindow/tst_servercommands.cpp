@@ -96,27 +96,6 @@ private:
             QCOMPARE(f.Core().Tree.GetNodePath(tree.currentIndex()), path);
     }
 
-    static void clickRibbon(TWindowFixture& f, const char* action)
-    {
-        QToolButton* button = f.RibbonButton(action);
-        QVERIFY2(button, action);
-        QVERIFY2(button->isEnabled(), action);
-        QTest::mouseClick(button, Qt::LeftButton);
-    }
-
-    static void clickMenuItem(QMenu& menu, const QString& caption)
-    {
-        for (QAction* action : menu.actions()) {
-            if (action->text() != caption)
-                continue;
-            const QPoint at = menu.actionGeometry(action).center();
-            QTest::mouseMove(&menu, at);
-            QTest::mouseClick(&menu, Qt::LeftButton, {}, at);
-            return;
-        }
-        QFAIL(qPrintable("no menu item " + caption));
-    }
-
 private Q_SLOTS:
     void initTestCase() { QVERIFY(TestFiles::useOwnHome(m_home)); }
 
@@ -212,7 +191,7 @@ private Q_SLOTS:
             QTest::keyClicks(&field(dialog, "EditAddress"), "10.1.1.1");
             typeAndEnter(dialog, "EditName", "new");
         });
-        clickRibbon(f, "acServerAdd");
+        f.ClickRibbonButton("acServerAdd");
 
         QVERIFY(f.Prompt.messages.isEmpty());
         const auto written = TRDPFile::Create(f.Root() + file);
@@ -281,7 +260,7 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(f.Root() + "Prod/db.rdp"));
 
         f.Prompt.answer = true;
-        clickRibbon(f, "acServerDel");
+        f.ClickRibbonButton("acServerDel");
         QVERIFY(!QFile::exists(f.Root() + "Prod/db.rdp"));
         QVERIFY(!f.Node("/Prod/db").isValid());
         QVERIFY(f.Prompt.messages.isEmpty());
@@ -317,18 +296,18 @@ private Q_SLOTS:
         TFormMain& window = open(f);
         QMenu* popup = TServerTreeInput::PopupOn(f, "/Prod/db");
         QVERIFY(popup);
-        clickMenuItem(*popup, "Duplicate Server");
+        TViewInput::ClickItemByCaption(*popup, "Duplicate Server");
         QCOMPARE(TestFiles::read(f.Root() + "Prod/CopyOfdb.rdp"), TestFiles::read(f.Root() + "Prod/db.rdp"));
         QVERIFY(f.Node("/Prod/CopyOfdb").isValid());
         QVERIFY(f.Prompt.messages.isEmpty());
 
         // The copy of a copy gets a longer name; a second copy of the same server is refused, not replaced.
         clickNode(f, "/Prod/CopyOfdb");
-        clickRibbon(f, "acServerDuplicate");
+        f.ClickRibbonButton("acServerDuplicate");
         QVERIFY(f.Node("/Prod/CopyOfCopyOfdb").isValid());
         QVERIFY(TestFiles::write(f.Root() + "Prod/CopyOfdb.rdp", "full address:s:edited\r\n"));
         clickNode(f, "/Prod/db");
-        clickRibbon(f, "acServerDuplicate");
+        f.ClickRibbonButton("acServerDuplicate");
         QCOMPARE(f.Prompt.messages.size(), 1);
         QVERIFY2(f.Prompt.messages[0].startsWith("Error duplicate file!\n"), qPrintable(f.Prompt.messages[0]));
         QCOMPARE(TestFiles::read(f.Root() + "Prod/CopyOfdb.rdp"), QByteArray("full address:s:edited\r\n"));
@@ -361,7 +340,7 @@ private Q_SLOTS:
                 QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
             typeAndEnter(dialog, "EditName", "New");
         });
-        clickRibbon(f, "acGroupAdd");
+        f.ClickRibbonButton("acGroupAdd");
         QVERIFY2(f.Prompt.messages.isEmpty(), qPrintable(f.Prompt.messages.join('\n')));
         QVERIFY(QFileInfo(f.Root() + folder).isDir());
         QVERIFY(f.Node('/' + folder).isValid());
@@ -372,7 +351,7 @@ private Q_SLOTS:
             QCOMPARE(dialog.findChild<QCheckBox*>("CheckBoxRootFolder")->isChecked(), rootFolder);
             QTest::keyClick(&field(dialog, "EditName"), Qt::Key_Escape);
         });
-        clickRibbon(f, "acGroupAdd");
+        f.ClickRibbonButton("acGroupAdd");
         QVERIFY(asked);
         window.close();
     }
@@ -384,7 +363,7 @@ private Q_SLOTS:
         clickNode(f, "");
         QSignalSpy rebuilt(&f.Core().Events, &TConnectionEvents::elementsRebuilt);
         WhenDialogShows([](QWidget& dialog) { typeAndEnter(dialog, "EditName", "Prod"); });
-        clickRibbon(f, "acGroupAdd");
+        f.ClickRibbonButton("acGroupAdd");
         QCOMPARE(f.Prompt.messages.size(), 1);
         QVERIFY2(f.Prompt.messages[0].contains(f.Root() + "Prod") && f.Prompt.messages[0].contains("File exists"),
                  qPrintable(f.Prompt.messages[0]));
@@ -413,7 +392,7 @@ private Q_SLOTS:
             QCOMPARE(field(dialog, "EditName").text(), QStringLiteral("Prod"));
             typeAndEnter(dialog, "EditName", "Production");
         });
-        clickRibbon(f, "acGroupRen");
+        f.ClickRibbonButton("acGroupRen");
 
         QVERIFY(QFile::exists(f.Root() + "Production/db.rdp"));
         QVERIFY(!QFileInfo::exists(f.Root() + "Prod"));
@@ -435,7 +414,7 @@ private Q_SLOTS:
         TFormMain& window = open(f);
         clickNode(f, "/Empty");
         WhenDialogShows([](QWidget& dialog) { typeAndEnter(dialog, "EditName", "Prod"); });
-        clickRibbon(f, "acGroupRen");
+        f.ClickRibbonButton("acGroupRen");
         QCOMPARE(f.Prompt.messages.size(), 1);
         QVERIFY2(f.Prompt.messages[0].contains("already exists"), qPrintable(f.Prompt.messages[0]));
         QVERIFY(QFileInfo(f.Root() + "Empty").isDir());
@@ -458,11 +437,11 @@ private Q_SLOTS:
             QCOMPARE(field(dialog, "EditName").text(), QStringLiteral("Empty"));
             QTest::keyClick(&field(dialog, "EditName"), Qt::Key_Escape);
         });
-        clickRibbon(f, "acGroupDel");
+        f.ClickRibbonButton("acGroupDel");
         QVERIFY(QFileInfo(f.Root() + "Empty").isDir());
 
         WhenDialogShows([](QWidget& dialog) { QTest::keyClick(&field(dialog, "EditName"), Qt::Key_Return); });
-        clickRibbon(f, "acGroupDel");
+        f.ClickRibbonButton("acGroupDel");
         QVERIFY(!QFileInfo::exists(f.Root() + "Empty"));
         QVERIFY(!f.Node("/Empty").isValid());
         QVERIFY(f.Prompt.messages.isEmpty());
@@ -476,7 +455,7 @@ private Q_SLOTS:
         clickNode(f, "/Notes");
         const qsizetype logged = f.Core().Log.Entries().size();
         WhenDialogShows([](QWidget& dialog) { QTest::keyClick(&field(dialog, "EditName"), Qt::Key_Return); });
-        clickRibbon(f, "acGroupDel");
+        f.ClickRibbonButton("acGroupDel");
         const QString text = QStringLiteral("Error remove folder \"%1\"").arg(f.Root() + "Notes");
         QCOMPARE(f.Prompt.messages, QStringList{text});
         QVERIFY(QFile::exists(f.Root() + "Notes/readme.txt"));
@@ -515,7 +494,7 @@ private Q_SLOTS:
             return true;
         };
         clickNode(f, selected);
-        clickRibbon(f, "acExplorer");
+        f.ClickRibbonButton("acExplorer");
         if (folder == "-") {
             QVERIFY(opened.isEmpty());
         } else {
@@ -532,7 +511,7 @@ private Q_SLOTS:
         TFormMain& window = open(f);
         window.Servers().OpenUrl = [](const QUrl&) { return false; };
         clickNode(f, "/Prod");
-        clickRibbon(f, "acExplorer");
+        f.ClickRibbonButton("acExplorer");
         QCOMPARE(f.Prompt.messages.size(), 1);
         QVERIFY2(f.Prompt.messages[0].contains(f.Root() + "Prod"), qPrintable(f.Prompt.messages[0]));
         window.close();
@@ -577,7 +556,7 @@ private Q_SLOTS:
         window.Servers().ExternalClient = client;
         clickNode(f, selected);
         f.Prompt.typedText = typed;
-        clickRibbon(f, "acRDS");
+        f.ClickRibbonButton("acRDS");
         QCOMPARE(f.Prompt.textQuestions, QStringList{"Remote Desktop|Computer:|" + proposed});
         if (argument.isEmpty()) {
             QTest::qWait(200);
@@ -596,7 +575,7 @@ private Q_SLOTS:
         TFormMain& window = open(f);
         window.Servers().ExternalClient = f.StartDir() + "no-such-client";
         f.Prompt.typedText = "host";
-        clickRibbon(f, "acRDS");
+        f.ClickRibbonButton("acRDS");
         QCOMPARE(f.Prompt.messages.size(), 1);
         QVERIFY2(f.Prompt.messages[0].contains("no-such-client"), qPrintable(f.Prompt.messages[0]));
         window.close();
@@ -648,9 +627,9 @@ private Q_SLOTS:
         QMenu* popup = TServerTreeInput::PopupOn(f, selected);
         QVERIFY(popup);
         auto* values = popup->findChild<QMenu*>("ValueToClipboard1");
-        clickMenuItem(*popup, "Value to clipboard");
+        TViewInput::ClickItemByCaption(*popup, "Value to clipboard");
         QTRY_VERIFY(values->isVisible());
-        clickMenuItem(*values, item);
+        TViewInput::ClickItemByCaption(*values, item);
         QTRY_VERIFY(!popup->isVisible());
         QCOMPARE(QGuiApplication::clipboard()->text(), copied);
         window.close();

@@ -1,4 +1,5 @@
 #include "../TestDialogs.h"
+#include "../TestKeyring.h"
 #include "TScriptedPrompts.h"
 #include "TTestServer.h"
 #include "session/TFreeRDPClient.h"
@@ -23,27 +24,6 @@ public:
     TPasswordStore store{QStringLiteral("Velmora")};
     TPasswordStore* Passwords() override { return &store; }
 };
-
-std::optional<QString> kept(TPasswordStore& store, const QString& host)
-{
-    bool answered = false;
-    std::optional<QString> password;
-    store.Read(QStringLiteral("test"), QString(), host, [&](std::optional<QString> found) {
-        answered = true;
-        password = std::move(found);
-    });
-    if (!QTest::qWaitFor([&] { return answered; }, 15000))
-        qFatal("the keyring never answered");
-    return password;
-}
-
-void keep(TPasswordStore& store, const QString& host, const QString& password)
-{
-    std::optional<bool> done;
-    store.Write(QStringLiteral("test"), QString(), host, password, [&](bool ok) { done = ok; });
-    if (!QTest::qWaitFor([&] { return done.has_value(); }, 15000) || !*done)
-        qFatal("the keyring did not keep a password");
-}
 } // namespace
 
 class TestKeptPassword : public QObject
@@ -54,6 +34,8 @@ class TestKeptPassword : public QObject
     KeyringPrompts m_prompts;
     TTestServer m_server;
     QString m_host = QStringLiteral("127.0.0.1");
+    /// The account every session logs on as, and under which the keyring keeps its password.
+    TestKeyring::TAccount m_account{QStringLiteral("test"), QString(), m_host};
 
     /// Connects a new client as the program would, and waits for the session to come up or end. True when
     /// it came up; the client is gone again afterwards.
@@ -64,7 +46,7 @@ class TestKeptPassword : public QObject
         client.SetGraphicsPipeline(false);
         (void)client.SetProperty(TClientProperty::Server, m_host);
         (void)client.SetProperty(TClientProperty::RDPPort, m_server.port());
-        (void)client.SetProperty(TClientProperty::UserName, QStringLiteral("test"));
+        (void)client.SetProperty(TClientProperty::UserName, m_account.user);
         (void)client.SetProperty(TClientProperty::EnableAutoReconnect, false);
         (void)client.SetProperty(TClientProperty::AudioRedirectionMode, 2);
         bool connected = false;
@@ -95,7 +77,8 @@ private Q_SLOTS:
         m_prompts.credentials = TCredentials{QStringLiteral("test"), QString(), QStringLiteral("secret"), true};
         QVERIFY(connectOnce());
         QCOMPARE(m_prompts.credentialsAsked.size(), 1);
-        QTRY_COMPARE_WITH_TIMEOUT(kept(m_prompts.store, m_host), std::optional<QString>("secret"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(TestKeyring::read(m_prompts.store, m_account), std::optional<QString>("secret"),
+                                  10000);
 
         // The next connect logs on with the kept password: a prompt would cancel it.
         m_prompts.credentials.reset();
@@ -108,7 +91,7 @@ private Q_SLOTS:
     {
         // The password changed on the server since it was kept. (This server hangs up on a wrong password
         // instead of refusing it, as some do.)
-        keep(m_prompts.store, m_host, QStringLiteral("outdated"));
+        QVERIFY(TestKeyring::write(m_prompts.store, m_account, QStringLiteral("outdated")));
         m_prompts.credentialsAsked.clear();
         m_prompts.credentials.reset();
         QVERIFY(!connectOnce());
@@ -123,7 +106,8 @@ private Q_SLOTS:
         m_prompts.credentials->Remember = true;
         QVERIFY(connectOnce());
         QCOMPARE(m_prompts.credentialsAsked.size(), 3);
-        QTRY_COMPARE_WITH_TIMEOUT(kept(m_prompts.store, m_host), std::optional<QString>("secret"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(TestKeyring::read(m_prompts.store, m_account), std::optional<QString>("secret"),
+                                  10000);
         m_prompts.credentials.reset();
         QVERIFY(connectOnce());
         QCOMPARE(m_prompts.credentialsAsked.size(), 3);
@@ -132,16 +116,15 @@ private Q_SLOTS:
     void rememberTickedByHandInTheProgramsPrompt()
     {
         TSessionPromptDialogs dialogs;
-        std::optional<bool> forgotten;
-        dialogs.Passwords()->Forget(QStringLiteral("test"), QString(), m_host, [&](bool done) { forgotten = done; });
-        QTRY_VERIFY(forgotten.value_or(false));
+        QVERIFY(TestKeyring::forget(*dialogs.Passwords(), m_account));
         TestDialogs::WhenDialogShows([](QWidget& dialog) {
             QTest::keyClicks(&TestDialogs::Child<QLineEdit>(dialog, "password"), "secret");
             QTest::mouseClick(&TestDialogs::Child<QCheckBox>(dialog, "remember"), Qt::LeftButton);
             QTest::mouseClick(dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
         });
         QVERIFY(connectOnce(dialogs));
-        QTRY_COMPARE_WITH_TIMEOUT(kept(*dialogs.Passwords(), m_host), std::optional<QString>("secret"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(TestKeyring::read(*dialogs.Passwords(), m_account), std::optional<QString>("secret"),
+                                  10000);
 
         // A prompt now would be cancelled, and the session would not come up.
         bool asked = false;

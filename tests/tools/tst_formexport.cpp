@@ -81,12 +81,7 @@ private:
 
     static std::function<void()> fromRibbon(TWindowFixture& f)
     {
-        return [&f] {
-            f.Window().Ribbon().SetTabGroupsVisible(true); // a first start shows the tab headers only
-            QToolButton* button = f.RibbonButton("acExport");
-            QVERIFY(button && button->isEnabled());
-            QTest::mouseClick(button, Qt::LeftButton);
-        };
+        return [&f] { f.ClickRibbonButton("acExport"); };
     }
 
     /// The overview row of a connection.

@@ -51,14 +51,7 @@ private:
     /// Opens the wizard with the ribbon's "Import" button, lets `work` use it, and returns once it is closed.
     static void withWizard(TWindowFixture& f, const std::function<void(TFormImport&)>& work)
     {
-        WithWizard<TFormImport>(
-            [&f] {
-                f.Window().Ribbon().SetTabGroupsVisible(true); // a first start shows the tab headers only
-                QToolButton* import = f.RibbonButton("acImport");
-                QVERIFY(import && import->isEnabled());
-                QTest::mouseClick(import, Qt::LeftButton);
-            },
-            work);
+        WithWizard<TFormImport>([&f] { f.ClickRibbonButton("acImport"); }, work);
     }
 
     /// From page 0 to the entry list of `path`, read as the chosen format, with "Find File".

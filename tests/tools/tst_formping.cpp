@@ -60,13 +60,6 @@ class TestFormPing : public QObject
 private:
     QTemporaryDir m_home;
 
-    static void clickRibbon(TWindowFixture& f, const char* action)
-    {
-        QToolButton* button = f.RibbonButton(action);
-        QVERIFY2(button && button->isEnabled(), action);
-        QTest::mouseClick(button, Qt::LeftButton);
-    }
-
     /// Opens the window over connection files named after their addresses' kind.
     static void open(TWindowFixture& f, const QList<std::pair<QString, QString>>& connections)
     {
@@ -132,7 +125,7 @@ private Q_SLOTS:
             QTest::keyClick(&dialog, Qt::Key_Escape);
             QVERIFY(!dialog.isVisible());
         });
-        clickRibbon(f, "acServerPing");
+        f.ClickRibbonButton("acServerPing");
         QVERIFY(!QTest::currentTestFailed());
         // The tree keeps the answer after the dialog has gone.
         for (const auto& [name, address] : hosts) {
@@ -178,12 +171,12 @@ private Q_SLOTS:
             QCOMPARE(dialog.Run().Echo().Pending(), 0);
             QVERIFY(dialog.StartButton().isEnabled());
         });
-        clickRibbon(f, "acServerPing");
+        f.ClickRibbonButton("acServerPing");
         QVERIFY(!QTest::currentTestFailed());
         QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
 
         whenDialogShows([&](TFormPing& dialog) { checkFreshList(f, dialog); });
-        clickRibbon(f, "acServerPing");
+        f.ClickRibbonButton("acServerPing");
     }
 
     /// With no connections the list is empty and "Start" only disables and enables itself again.
@@ -197,7 +190,7 @@ private Q_SLOTS:
             QVERIFY(!dialog.StartButton().isEnabled());
             QTRY_VERIFY(dialog.StartButton().isEnabled());
         });
-        clickRibbon(f, "acServerPing");
+        f.ClickRibbonButton("acServerPing");
     }
 };
 

@@ -1,3 +1,4 @@
+#include "../mainwindow/TServerTreeInput.h"
 #include "../mainwindow/TWindowFixture.h"
 #include "mainwindow/servers/TServerTreeView.h"
 #include "tools/options/TFormOptions.h"
@@ -34,20 +35,6 @@ QStringList shown(const QMenu& menu)
         items.append(action->iconText());
     return items;
 }
-
-void clickMenuItem(QMenu& menu, const QString& caption)
-{
-    QVERIFY(QTest::qWaitForWindowExposed(&menu));
-    for (QAction* action : menu.actions()) {
-        if (action->iconText() == caption) {
-            const QPoint at = menu.actionGeometry(action).center();
-            QTest::mouseMove(&menu, at);
-            QTest::mouseClick(&menu, Qt::LeftButton, {}, at);
-            return;
-        }
-    }
-    QFAIL(qPrintable("no menu item " + caption));
-}
 } // namespace
 
 /// Server tasks from the server popup, clicked as a person clicks them: the submenu made anew on every
@@ -71,27 +58,15 @@ private:
         return window;
     }
 
-    static QMenu* popupOn(TWindowFixture& f, const QString& path)
-    {
-        TServerTreeView& tree = f.Window().ServerTree();
-        const QPoint at = tree.visualRect(f.Node(path)).center();
-        QTest::mousePress(tree.viewport(), Qt::RightButton, {}, at);
-        QTest::mouseRelease(tree.viewport(), Qt::RightButton, {}, at);
-        QContextMenuEvent menuAt(QContextMenuEvent::Mouse, at, tree.viewport()->mapToGlobal(at));
-        QCoreApplication::sendEvent(tree.viewport(), &menuAt);
-        auto* popup = f.Window().findChild<QMenu*>("pomServer");
-        return QTest::qWaitFor([popup] { return popup->isVisible(); }) ? popup : nullptr;
-    }
-
     /// Right-clicks the node, opens "Server Tasks" and clicks the task.
     static void runFromPopup(TWindowFixture& f, const QString& path, const QString& task)
     {
-        QMenu* popup = popupOn(f, path);
+        QMenu* popup = TServerTreeInput::PopupOn(f, path);
         QVERIFY(popup);
         auto* tasks = popup->findChild<QMenu*>("mitServerTasks");
-        clickMenuItem(*popup, "Server Tasks");
+        TViewInput::ClickItemByCaption(*popup, "Server Tasks");
         QTRY_VERIFY(tasks->isVisible());
-        clickMenuItem(*tasks, task);
+        TViewInput::ClickItemByCaption(*tasks, task);
         QTRY_VERIFY(!popup->isVisible());
     }
 
@@ -106,7 +81,7 @@ private Q_SLOTS:
     {
         TWindowFixture f;
         TFormMain& window = open(f);
-        QMenu* popup = popupOn(f, "/web");
+        QMenu* popup = TServerTreeInput::PopupOn(f, "/web");
         QVERIFY(popup);
         auto* tasks = popup->findChild<QMenu*>("mitServerTasks");
         QCOMPARE(shown(*tasks), (QStringList{"Ping", "Ping Continuously (ping -t)", "Trace Route", "Pathping",
@@ -115,11 +90,11 @@ private Q_SLOTS:
 
         // A name with "&" shows as it is; a row without a name is no task; two of one name are both offered.
         f.Core().Options.ServerTasks = {{"Save & check", "x"}, {"", "y"}, {"Dup", "a"}, {"Dup", "b"}};
-        QVERIFY(popupOn(f, "/Prod"));
+        QVERIFY(TServerTreeInput::PopupOn(f, "/Prod"));
         QCOMPARE(shown(*tasks), (QStringList{"Save & check", "Dup", "Dup"}));
         popup->close();
         f.Core().Options.ServerTasks.clear();
-        QVERIFY(popupOn(f, "/web"));
+        QVERIFY(TServerTreeInput::PopupOn(f, "/web"));
         QVERIFY(tasks->actions().isEmpty());
         popup->close();
 
