@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Sets up a Debian 12 machine for Velmora, builds it, and runs it or its tests.
 #   scripts/velmora.sh run             install what is missing, build, start Velmora
-#   scripts/velmora.sh test            install what is missing, build, check formatting, run every test
-#                                      (the readers' tests again under the sanitizers), fuzz each reader briefly
-#   scripts/velmora.sh sanitize [S]    every test under AddressSanitizer and UndefinedBehaviorSanitizer, then
-#                                      each fuzz target for S seconds (60)
+#   scripts/velmora.sh test            install what is missing, build, check formatting, run every test; then
+#                                      the same again in a second build under AddressSanitizer and
+#                                      UndefinedBehaviorSanitizer, and each fuzz target for 20 seconds
+#   scripts/velmora.sh sanitize [S]    only the second build: every test under the sanitizers, then each fuzz
+#                                      target for S seconds (60)
 #   scripts/velmora.sh demo            install what is missing, build, start Velmora with a session to a local
 #                                      test server (for a first look without a server of one's own)
 # Both are idempotent. As root they call apt-get directly, otherwise through sudo.
@@ -26,8 +27,9 @@ test_packages=(
     dbus gnome-keyring
     xdg-utils shared-mime-info desktop-file-utils file
 )
-# The sanitizer build and the fuzz targets: clang with its sanitizer runtimes, llvm-symbolizer for the reports.
-test_packages+=(clang libclang-rt-14-dev llvm)
+# The sanitizer build and the fuzz targets: clang with its sanitizer runtimes, llvm-symbolizer for the reports,
+# and lld, which links the sanitized test programs in a fraction of the time.
+test_packages+=(clang libclang-rt-14-dev llvm lld)
 
 install_missing() {
     local missing=()
@@ -47,34 +49,30 @@ build() {
     cmake --build build
 }
 
-# A clang build with AddressSanitizer and UndefinedBehaviorSanitizer, which also holds the fuzz targets. With
-# "all" it runs the whole suite (half an hour on two cores); otherwise the tests of the readers of outside bytes
-# (files, settings, log, import, the command line), then each fuzz target for SECONDS. VELMORA_SANITIZERS=0
+# Prints how long the stage named took, so that a slow stage shows in the run's log.
+timed() {
+    local stage=$1 start=$SECONDS
+    shift
+    "$@"
+    echo "== $stage: $((SECONDS - start)) s"
+}
+
+# A clang build with AddressSanitizer and UndefinedBehaviorSanitizer, which also holds the fuzz targets: every
+# test runs in it again, the real sessions included, then each fuzz target for SECONDS. VELMORA_SANITIZERS=0
 # leaves the stage out of a local run.
-core_tests=(
-    tst_support tst_appinfo tst_rdpfile tst_elementlist tst_tagstree tst_folderscanner tst_inifile tst_settings
-    tst_eventlog tst_eventlogsaving tst_settingsrunsave tst_cli tst_servertree tst_commandstates
-    tst_connectionfiles tst_appcore tst_historymodel tst_favoritesmodel tst_servertaskrunner tst_updatecheck
-    tst_importreaders tst_exportformat
-)
 sanitized_test() {
-    local scope=$1 seconds=${2:-20}
+    local seconds=${1:-20}
     [ "${VELMORA_SANITIZERS:-1}" != 0 ] || return 0
     CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_FUZZ=ON \
         -DVELMORA_BUILD_BENCH=OFF >/dev/null
-    local selection=()
-    if [ "$scope" = all ]; then
-        cmake --build build-asan
-    else
-        cmake --build build-asan --target "${core_tests[@]}"
-        selection=(-R "^($(IFS='|'; echo "${core_tests[*]}"))\$")
-    fi
+    timed "sanitizer build" cmake --build build-asan
     (
         # shellcheck source=sanitizers/environment.sh
         source scripts/sanitizers/environment.sh
-        ctest --test-dir build-asan --output-on-failure --timeout 600 --repeat until-pass:2 "${selection[@]}"
+        timed "tests under the sanitizers" ctest --test-dir build-asan --output-on-failure --timeout 600 \
+            --repeat until-pass:2
     )
-    VELMORA_FUZZ_BUILD=build-asan bash scripts/fuzz "$seconds"
+    timed "fuzzing" env VELMORA_FUZZ_BUILD=build-asan bash scripts/fuzz "$seconds"
 }
 
 check_format() {
@@ -98,15 +96,15 @@ demo)
 test)
     install_missing "${packages[@]}" "${test_packages[@]}"
     check_format
-    build
+    timed build build
     # The session tests drive real servers whose timing the machine's load can upset; a test that fails
     # twice in a row fails the run.
-    ctest --test-dir build --output-on-failure --timeout 600 --repeat until-pass:2
-    sanitized_test readers 20
+    timed tests ctest --test-dir build --output-on-failure --timeout 600 --repeat until-pass:2
+    sanitized_test 20
     ;;
 sanitize)
     install_missing "${packages[@]}" "${test_packages[@]}"
-    sanitized_test all "${2:-60}"
+    sanitized_test "${2:-60}"
     ;;
 *)
     echo "usage: $0 run | test | sanitize [SECONDS] | demo" >&2

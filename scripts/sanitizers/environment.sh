@@ -19,8 +19,9 @@ lsan=(
     suppressions="$sanitizer_dir/lsan.supp"
     print_suppressions=0
 )
-ASAN_OPTIONS=$(IFS=:; echo "${asan[*]}")
-UBSAN_OPTIONS=$(IFS=:; echo "${ubsan[*]}")
-LSAN_OPTIONS=$(IFS=:; echo "${lsan[*]}")
+# Options already in the environment come last, so they win (a long fuzz run may want a smaller quarantine).
+ASAN_OPTIONS=$(IFS=:; echo "${asan[*]}")${ASAN_OPTIONS:+:$ASAN_OPTIONS}
+UBSAN_OPTIONS=$(IFS=:; echo "${ubsan[*]}")${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}
+LSAN_OPTIONS=$(IFS=:; echo "${lsan[*]}")${LSAN_OPTIONS:+:$LSAN_OPTIONS}
 export ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS
 unset asan ubsan lsan sanitizer_dir
