@@ -22,10 +22,25 @@ bool startsWith(const QByteArray& bytes, std::initializer_list<unsigned char> ma
     return true;
 }
 
+/// UTF-16 bytes may hold a surrogate without its partner, which Qt's decoder passes on. Such a character
+/// cannot be written in UTF-8 or read back, so it becomes U+FFFD, as any other undecodable input does.
+QString withPairedSurrogates(QString text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            text[i] = QChar::ReplacementCharacter;
+    }
+    return text;
+}
+
 QString decodeWith(QStringConverter::Encoding encoding, QByteArrayView bytes)
 {
     QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
-    return decoder.decode(bytes);
+    QString text = decoder.decode(bytes);
+    return encoding == QStringConverter::Utf8 ? text : withPairedSurrogates(std::move(text));
 }
 } // namespace
 

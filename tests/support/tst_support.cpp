@@ -117,6 +117,16 @@ private Q_SLOTS:
                                    << QStringLiteral("aä");
         QTest::newRow("valid UTF-8 without BOM") << QByteArray("a\xC3\xA4") << QStringLiteral("aä");
         QTest::newRow("invalid UTF-8 is Windows-1252") << QByteArray("a\xE4 \x80\x9F") << QStringLiteral("aä €Ÿ");
+        // Such text cannot be written as UTF-8 and read back: a settings file lost the character on its way.
+        QTest::newRow("UTF-16LE lone surrogates") << QByteArray("\xFF\xFE"
+                                                                "a\0\x90\xDF"
+                                                                "b\0\x00\xD8",
+                                                                10)
+                                                  << QStringLiteral("a\uFFFDb\uFFFD");
+        QTest::newRow("UTF-16BE lone high surrogate")
+            << QByteArray("\xFE\xFF\xD8\x00\0a", 6) << QStringLiteral("\uFFFDa");
+        QTest::newRow("UTF-16LE surrogate pair kept")
+            << QByteArray("\xFF\xFE\x3D\xD8\x00\xDE", 6) << QStringLiteral("\U0001F600");
     }
     void textDetection()
     {
