@@ -4,12 +4,14 @@
 //   drill_save save DIR    saves round after round until killed
 //   drill_save once DIR    saves one round and ends
 //   drill_save check DIR   exit 0 when every file is whole and nothing else is in DIR; prints what is wrong
+// VELMORA_DRILL_STAGING=1 writes the way file systems without unnamed files are written.
 // Every round writes the same round number into each file in several places: a file that holds two different
 // numbers, misses lines or does not parse is half-written.
 #include "core/TFolderFiles.h"
 #include "core/TRDPFile.h"
 #include "persist/TEventLog.h"
 #include "persist/TIniFile.h"
+#include "support/TAtomicFile.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -153,6 +155,8 @@ int check(const QString& dir)
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIntValue("VELMORA_DRILL_STAGING") == 1)
+        TAtomicFile::useUnnamedFiles(false);
     const QStringList arguments = app.arguments();
     if (arguments.size() == 3 && arguments[1] == QLatin1String("save"))
         return save(arguments[2], false);

@@ -4,7 +4,7 @@
 # truncated or half-written; the one staging file a killed save may leave must be gone after the next save.
 #   scripts/drills/kill-during-save.sh [ITERATIONS] [BUILD_DIR] [DIR]
 # DIR (default: a new temporary folder) is where the files are written: point it at another file system to
-# drill that one.
+# drill that one. VELMORA_DRILL_STAGING=1 drills the way of file systems without unnamed files on any.
 set -u
 
 iterations=${1:-1000}

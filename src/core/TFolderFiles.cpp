@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 #include <algorithm>
 #include <cerrno>
@@ -79,43 +78,19 @@ TStatus TFolderFiles::WriteNew(const QString& path, const QByteArray& bytes)
 {
     if (taken(path))
         return TStatus::Failure(QStringLiteral("%1 already exists.").arg(quoted(path)));
-    switch (TAtomicFile::createNew(path, bytes)) {
+    const TAtomicFile::TCreated created = TAtomicFile::createNew(path, bytes);
+    const QString reason = qt_error_string(errno);
+    switch (created) {
     case TAtomicFile::TCreated::Written:
         return {};
     case TAtomicFile::TCreated::Exists:
         return TStatus::Failure(QStringLiteral("%1 already exists.").arg(quoted(path)));
     case TAtomicFile::TCreated::CreateFailed:
-        return TStatus::Failure(QStringLiteral("Cannot create file %1: %2").arg(quoted(path), qt_error_string(errno)));
+        return TStatus::Failure(QStringLiteral("Cannot create file %1: %2").arg(quoted(path), reason));
     case TAtomicFile::TCreated::WriteFailed:
-        return TStatus::Failure(QStringLiteral("Cannot write file %1: %2").arg(quoted(path), qt_error_string(errno)));
-    case TAtomicFile::TCreated::NotSupported:
         break;
     }
-    // The bytes go to a hidden file beside the target first and take the target's name only when complete.
-    // Opened as a new file, it gets the permissions the user's mask gives (a temporary file would be private).
-    QFile temp;
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        temp.setFileName(TPath::folder(path) +
-                         QStringLiteral(".%1.%2.part")
-                             .arg(TPath::fileName(path))
-                             .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
-        if (temp.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered) || !taken(temp.fileName()))
-            break;
-    }
-    if (!temp.isOpen())
-        return TStatus::Failure(QStringLiteral("Cannot create file %1: %2").arg(quoted(path), temp.errorString()));
-    const bool written = temp.write(bytes) == bytes.size() && ::fsync(temp.handle()) == 0;
-    const QString reason = temp.errorString();
-    temp.close();
-    if (!written) {
-        temp.remove();
-        return TStatus::Failure(QStringLiteral("Cannot write file %1: %2").arg(quoted(path), reason));
-    }
-    if (TStatus renamed = RenameNoReplace(temp.fileName(), path); !renamed) {
-        temp.remove();
-        return taken(path) ? TStatus::Failure(QStringLiteral("%1 already exists.").arg(quoted(path))) : renamed;
-    }
-    return {};
+    return TStatus::Failure(QStringLiteral("Cannot write file %1: %2").arg(quoted(path), reason));
 }
 
 TStatus TFolderFiles::Add(const QString& root, const QString& parent, const QString& name)

@@ -1,8 +1,11 @@
 #include "TAtomicFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
+
+#include <atomic>
 
 #include <cerrno>
 
@@ -87,10 +90,49 @@ void removeStale(const QByteArray& staging)
 
 enum class TUnnamed { Written, CreateFailed, Failed, NotSupported };
 
+std::atomic<bool> g_unnamedFiles{true};
+
 /// Opens a file without a name in the folder, where the file system has such files; -1 with errno otherwise.
 int openUnnamed(const QByteArray& folder)
 {
+    if (!g_unnamedFiles.load(std::memory_order_relaxed)) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
     return ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+}
+
+/// Hidden, and named after the file: a writer killed at the wrong moment leaves at most this one file per
+/// target, and the next write of the target clears it or uses it again.
+QByteArray stagingPath(const QFileInfo& target)
+{
+    return QFile::encodeName(target.absolutePath()) + "/." + QFile::encodeName(target.fileName()) + ".velmora-save";
+}
+
+/// Gives the complete staging file the new name `target` without ever replacing anything there (EEXIST): as a
+/// second link where the file system has links, else by a rename that does not replace.
+bool nameNew(const QByteArray& staging, const QByteArray& target, bool* moved)
+{
+    *moved = false;
+    if (::link(staging.constData(), target.constData()) == 0)
+        return true;
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS)
+        return false;
+    if (::renameat2(AT_FDCWD, staging.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) != 0) {
+        if (errno != EINVAL && errno != ENOSYS)
+            return false;
+        // Nor that: look, then rename. Only a rival writing the same name in the same instant slips in between.
+        struct stat there
+        {};
+        if (::lstat(target.constData(), &there) == 0) {
+            errno = EEXIST;
+            return false;
+        }
+        if (::rename(staging.constData(), target.constData()) != 0)
+            return false;
+    }
+    *moved = true;
+    return true;
 }
 
 bool unnamedUnsupported(int error)
@@ -149,10 +191,8 @@ TStatus TAtomicFile::write(const QString& path, const QByteArray& bytes)
     if (info.exists() && !info.isWritable())
         return TStatus::Failure(QStringLiteral("Cannot create file \"%1\": the file is not writable").arg(path));
     const QByteArray encoded = QFile::encodeName(target);
-    // Hidden, and named after the file: a writer killed at the wrong moment leaves at most this one file per
-    // target, and the next save of the target clears it or uses it again.
     const QByteArray folder = QFile::encodeName(info.absolutePath());
-    const QByteArray staging = folder + "/." + QFile::encodeName(info.fileName()) + ".velmora-save";
+    const QByteArray staging = stagingPath(info);
 
     switch (writeUnnamed(folder, staging, encoded, bytes)) {
     case TUnnamed::Written:
@@ -192,17 +232,52 @@ TStatus TAtomicFile::write(const QString& path, const QByteArray& bytes)
 TAtomicFile::TCreated TAtomicFile::createNew(const QString& path, const QByteArray& bytes)
 {
     const QFileInfo info(path);
-    const int fd = openUnnamed(QFile::encodeName(info.absolutePath()));
-    if (fd < 0)
-        return unnamedUnsupported(errno) ? TCreated::NotSupported : TCreated::CreateFailed;
-    TCreated result = TCreated::Written;
-    if (!writeAll(fd, bytes) || ::fsync(fd) != 0)
-        result = TCreated::WriteFailed;
-    else if (!linkUnnamed(fd, QFile::encodeName(path)))
+    const QByteArray target = QFile::encodeName(info.absoluteFilePath());
+    const auto closeKeepingError = [](int fd) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+    };
+
+    if (const int fd = openUnnamed(QFile::encodeName(info.absolutePath())); fd >= 0) {
+        TCreated result = TCreated::Written;
+        if (!writeAll(fd, bytes) || ::fsync(fd) != 0)
+            result = TCreated::WriteFailed;
+        else if (!linkUnnamed(fd, target))
+            result = errno == EEXIST ? TCreated::Exists : TCreated::WriteFailed;
         // Without /proc the file cannot be given a name, though the file system has unnamed files.
-        result = errno == EEXIST ? TCreated::Exists : errno == ENOENT ? TCreated::NotSupported : TCreated::WriteFailed;
-    const int error = errno;
-    ::close(fd);
-    errno = error;
+        const bool noProc = result == TCreated::WriteFailed && errno == ENOENT && info.dir().exists();
+        closeKeepingError(fd);
+        if (result == TCreated::Written)
+            removeStale(stagingPath(info)); // of an earlier file of that name, whose writer died
+        if (!noProc)
+            return result;
+    } else if (!unnamedUnsupported(errno)) {
+        return TCreated::CreateFailed;
+    }
+
+    // The staging file of write(), under the same lock, so that a leftover of either is taken up by both.
+    const QByteArray staging = stagingPath(info);
+    const int fd = openStaging(staging);
+    if (fd < 0)
+        return TCreated::CreateFailed;
+    TCreated result = TCreated::Written;
+    bool moved = false;
+    if (::ftruncate(fd, 0) != 0 || !writeAll(fd, bytes) || ::fsync(fd) != 0)
+        result = TCreated::WriteFailed;
+    else if (!nameNew(staging, target, &moved))
+        result = errno == EEXIST ? TCreated::Exists : TCreated::WriteFailed;
+    // A staging file that took the new name is gone; otherwise it is still ours to remove, under our lock.
+    if (!moved) {
+        const int error = errno;
+        ::unlink(staging.constData());
+        errno = error;
+    }
+    closeKeepingError(fd);
     return result;
+}
+
+void TAtomicFile::useUnnamedFiles(bool use)
+{
+    g_unnamedFiles.store(use, std::memory_order_relaxed);
 }
