@@ -3,7 +3,7 @@
 #   scripts/velmora.sh run             install what is missing, build, start Velmora
 #   scripts/velmora.sh test            install what is missing, build, check formatting, run every test; then
 #                                      the same again in a second build under AddressSanitizer and
-#                                      UndefinedBehaviorSanitizer, and each fuzz target for 20 seconds
+#                                      UndefinedBehaviorSanitizer, and each fuzz target for 30 seconds
 #   scripts/velmora.sh sanitize [S]    only the second build: every test under the sanitizers, then each fuzz
 #                                      target for S seconds (60)
 #   scripts/velmora.sh demo            install what is missing, build, start Velmora with a session to a local
@@ -51,10 +51,11 @@ build() {
 
 # Prints how long the stage named took, so that a slow stage shows in the run's log.
 timed() {
-    local stage=$1 start=$SECONDS
+    local stage=$1 start=$SECONDS status=0
     shift
-    "$@"
-    echo "== $stage: $((SECONDS - start)) s"
+    "$@" || status=$?
+    echo "== $stage: $((SECONDS - start)) s$([ $status -eq 0 ] || echo " (failed)")"
+    return $status
 }
 
 # A clang build with AddressSanitizer and UndefinedBehaviorSanitizer, which also holds the fuzz targets: every
@@ -66,18 +67,32 @@ sanitized_test() {
     CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_FUZZ=ON \
         -DVELMORA_BUILD_BENCH=OFF >/dev/null
     timed "sanitizer build" cmake --build build-asan
+    # Every report goes to a file, so that a test which passes when run again (the session tests may) still
+    # fails the stage when its first run had one; the reports are shown at the end of the stage.
+    local reports=$PWD/build-asan/sanitizer-reports status=0
+    rm -rf "$reports"
+    mkdir -p "$reports"
     (
-        # shellcheck source=sanitizers/environment.sh
+        # shellcheck source-path=SCRIPTDIR source=sanitizers/environment.sh
         source scripts/sanitizers/environment.sh
+        ASAN_OPTIONS+=":log_path=$reports/asan" UBSAN_OPTIONS+=":log_path=$reports/ubsan"
         timed "tests under the sanitizers" ctest --test-dir build-asan --output-on-failure --timeout 600 \
             --repeat until-pass:2
-    )
+    ) || status=$?
+    local found=()
+    mapfile -t found < <(grep -lE 'ERROR: (Address|Leak)Sanitizer|runtime error:' "$reports"/* 2>/dev/null || true)
+    if [ ${#found[@]} -gt 0 ]; then
+        echo "Sanitizer reports (a test that passed when run again included):" >&2
+        cat "${found[@]}" >&2
+        status=1
+    fi
+    [ $status -eq 0 ] || return $status
     timed "fuzzing" env VELMORA_FUZZ_BUILD=build-asan bash scripts/fuzz "$seconds"
 }
 
 check_format() {
     local files
-    mapfile -t files < <(git ls-files '*.cpp' '*.h' 2>/dev/null || find src tests bench -name '*.cpp' -o -name '*.h')
+    mapfile -t files < <(git ls-files '*.cpp' '*.h' 2>/dev/null || find src tests bench fuzz dist -name '*.cpp' -o -name '*.h')
     [ ${#files[@]} -eq 0 ] || clang-format --dry-run --Werror "${files[@]}"
 }
 
@@ -89,7 +104,7 @@ run)
     exec build/src/velmora "$@"
     ;;
 demo)
-    install_missing "${packages[@]}" xvfb freerdp2-shadow-x11 xterm x11-apps
+    install_missing "${packages[@]}" xvfb freerdp2-shadow-x11 xterm x11-apps python3
     build
     exec bash scripts/demo.sh build/src/velmora
     ;;
@@ -100,7 +115,7 @@ test)
     # The session tests drive real servers whose timing the machine's load can upset; a test that fails
     # twice in a row fails the run.
     timed tests ctest --test-dir build --output-on-failure --timeout 600 --repeat until-pass:2
-    sanitized_test 20
+    sanitized_test 30
     ;;
 sanitize)
     install_missing "${packages[@]}" "${test_packages[@]}"
