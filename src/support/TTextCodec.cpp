@@ -36,9 +36,10 @@ QString withPairedSurrogates(QString text)
     return text;
 }
 
+/// The bytes without their byte-order mark, which the callers take off: a second mark is text.
 QString decodeWith(QStringConverter::Encoding encoding, QByteArrayView bytes)
 {
-    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
+    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
     QString text = decoder.decode(bytes);
     return encoding == QStringConverter::Utf8 ? text : withPairedSurrogates(std::move(text));
 }

@@ -125,6 +125,14 @@ private Q_SLOTS:
                                                   << QStringLiteral("a\uFFFDb\uFFFD");
         QTest::newRow("UTF-16BE lone high surrogate")
             << QByteArray("\xFE\xFF\xD8\x00\0a", 6) << QStringLiteral("\uFFFDa");
+        // The mark is taken off once; a second one is the file's first character.
+        QTest::newRow("UTF-16LE second mark") << QByteArray("\xFF\xFE\xFF\xFE"
+                                                            "a\0",
+                                                            6)
+                                              << QStringLiteral("\uFEFFa");
+        QTest::newRow("UTF-8 second mark") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF"
+                                                         "a")
+                                           << QStringLiteral("\uFEFFa");
         QTest::newRow("UTF-16LE surrogate pair kept")
             << QByteArray("\xFF\xFE\x3D\xD8\x00\xDE", 6) << QStringLiteral("\U0001F600");
     }
