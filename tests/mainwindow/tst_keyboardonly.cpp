@@ -249,8 +249,9 @@ private Q_SLOTS:
         });
         QTest::keyClick(info, Qt::Key_Space);
         QTRY_VERIFY(shown);
+        // The keys go to the window once the box has handed the focus back, not to the box on its way out.
         window.activateWindow();
-        QTRY_VERIFY(QApplication::focusWidget());
+        QTRY_VERIFY(QApplication::focusWidget() && QApplication::focusWidget()->window() == &window);
 
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::AltModifier);
         QCOMPARE(window.Ribbon().ActiveTab(), 1);
